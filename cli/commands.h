@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+// Exit codes of vellicor-cli.
+enum ExitCode
+{
+    ExitOk = 0,
+    ExitGaveUp = 1, // generation: a poem was not found in time; check: the base has faults
+    ExitUsage = 2,
+    ExitData = 3,
+};
+
+// Each command takes the whole argument list, program name first.
+int runGenerate(const QStringList &arguments);
+
+// Output helpers shared by the commands: UTF-8, no buffering surprises.
+void writeOut(const QString &text);
+void writeError(const QString &line);

@@ -1,0 +1,14 @@
+#include "appsupport.h"
+#include "commands.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vellicor-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));
+    Vellicor::installRussianQtTranslation(app);
+
+    return runGenerate(QCoreApplication::arguments());
+}

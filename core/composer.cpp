@@ -1,0 +1,146 @@
+#include "composer.h"
+
+#include "candidate.h"
+#include "lines.h"
+#include "meter.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vellicor {
+
+namespace {
+
+const QString kTemplatesFile = QStringLiteral("Templates.txt");
+const QString kPhraseFolder = QStringLiteral("DBFiles");
+
+} // namespace
+
+int templateNumber(QByteArrayView line)
+{
+    // Only the first character counts; trimmed of spaces it is either a digit
+    // or nothing, which reads as 0. Digits are ASCII in Windows-1251.
+    if (line.isEmpty())
+        return 0;
+    const char c = line.front();
+    return (c >= '0' && c <= '9') ? c - '0' : 0;
+}
+
+bool readDataFile(const QString &path, QByteArray *bytes, DataError *error)
+{
+    QFile file(path);
+    // A folder opens "successfully" on Linux and then reads as empty.
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        *error = readError(path, file.errorString());
+        return false;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = DataError{DataError::Kind::ReadFailed, path, file.errorString()};
+        return false;
+    }
+    return true;
+}
+
+Composer::Composer(const QString &dataDir, RandomSource &random)
+    : m_dataDir(dataDir), m_random(random)
+{}
+
+QString Composer::templatesPath() const
+{
+    return m_dataDir + u'/' + kTemplatesFile;
+}
+
+QString Composer::phrasePath(const QString &name) const
+{
+    return m_dataDir + u'/' + kPhraseFolder + u'/' + name + QLatin1StringView(".txt");
+}
+
+bool Composer::LoadTemplate(int n, DataError *error, bool *found)
+{
+    QByteArray bytes;
+    if (!readDataFile(templatesPath(), &bytes, error))
+        return false;
+    // Only the line that wins is decoded; its number byte is ASCII either way.
+    QByteArrayView last; // never null once a line matched
+    forEachLine(bytes, [&](QByteArrayView line) {
+        if (templateNumber(line) == n)
+            last = line;
+        return true;
+    });
+    if (!last.isNull())
+        m_templateText = fromWindows1251(last.sliced(1));
+    if (found)
+        *found = !last.isNull();
+    return true;
+}
+
+bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
+{
+    const QString path = phrasePath(name);
+    // A slot name is data, not a path: it may not climb out of DBFiles, nor
+    // smuggle in a NUL that would cut the name short.
+    const QString folder = QDir::cleanPath(m_dataDir + u'/' + kPhraseFolder) + u'/';
+    if (name.contains(QChar(0)) || !QDir::cleanPath(path).startsWith(folder)) {
+        *error = DataError{DataError::Kind::BadName, path, {}};
+        return false;
+    }
+
+    // Two passes, each opening the file anew: count, then fetch line k.
+    QByteArray bytes;
+    if (!readDataFile(path, &bytes, error))
+        return false;
+    const qsizetype count = countLines(bytes);
+
+    const float r = m_random.next();
+    // Exact in double for any file that fits in memory; the bound is a guard.
+    const qsizetype k = std::min(qsizetype(std::floor(double(count) * double(r) + 1.0)),
+                                 std::max(count, qsizetype(1)));
+
+    if (!readDataFile(path, &bytes, error))
+        return false;
+    const QByteArrayView line = lineAt(bytes, k);
+    *phrase = line.isNull() ? QString() : fromWindows1251(line);
+    return true;
+}
+
+bool Composer::BuildCandidate(QString *candidate, DataError *error)
+{
+    return buildCandidate(
+        m_templateText,
+        [&](const QString &name, QString *phrase) { return GetPhrase(name, phrase, error); },
+        candidate);
+}
+
+GenerationResult Composer::Generate(bool checkMeter, const AskToContinue &askToContinue,
+                                    int askEvery)
+{
+    GenerationResult result;
+    QString candidate;
+    int attempts = 0;
+    while (!CheckHokku(candidate)) {
+        ++attempts;
+        if (!BuildCandidate(&candidate, &result.error)) {
+            result.status = GenerationResult::Status::Failed;
+            return result;
+        }
+        ++result.candidates;
+        if (attempts >= askEvery) {
+            if (!askToContinue()) {
+                result.status = GenerationResult::Status::Stopped;
+                return result;
+            }
+            attempts = 0;
+        }
+        if (!checkMeter)
+            break;
+    }
+    result.status = GenerationResult::Status::Accepted;
+    result.poem = candidate;
+    return result;
+}
+
+} // namespace Vellicor

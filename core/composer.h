@@ -1,0 +1,79 @@
+// The generation core: template store, phrase drawing and the generation run.
+//
+// A poem is made by loading a numbered template (LoadTemplate), filling its
+// slots with phrases drawn at random from the phrase base (GetPhrase), and
+// repeating until the meter check passes (Generate). Every draw reads its
+// phrase file afresh, so edits to the base take effect at once. Failures are
+// returned as DataError values; what the user sees is the caller's business.
+#pragma once
+
+#include "dataerror.h"
+#include "randomsource.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+namespace Vellicor {
+
+// Asked after every askEvery candidates of a run: true goes on.
+using AskToContinue = std::function<bool()>;
+
+struct GenerationResult
+{
+    enum class Status
+    {
+        Accepted, // poem holds the candidate
+        Stopped,  // the question was answered No
+        Failed,   // error says which file failed
+    };
+
+    Status status = Status::Stopped;
+    QString poem;
+    DataError error;
+    qint64 candidates = 0; // built during the run, for reports
+};
+
+class Composer
+{
+public:
+    static constexpr int kAskEvery = 1001;
+
+    // dataDir holds Templates.txt and the folder DBFiles.
+    Composer(const QString &dataDir, RandomSource &random);
+
+    QString templatesPath() const;
+    QString phrasePath(const QString &name) const;
+
+    // Sets TemplateText to the text of the last line numbered n. Keeps it when
+    // no line is (then *found is false), or when the file fails (then the
+    // result is false and *error is set).
+    bool LoadTemplate(int n, DataError *error, bool *found = nullptr);
+    const QString &TemplateText() const { return m_templateText; }
+
+    // One random line of DBFiles/name.txt; an empty file gives an empty phrase.
+    bool GetPhrase(const QString &name, QString *phrase, DataError *error);
+
+    bool BuildCandidate(QString *candidate, DataError *error);
+
+    // Builds candidates until one passes (or the first one, with checkMeter
+    // off). After every askEvery (at least 1) candidates askToContinue is asked
+    // before the last of them is checked; No drops it and ends with nothing.
+    GenerationResult Generate(bool checkMeter, const AskToContinue &askToContinue,
+                              int askEvery = kAskEvery);
+
+private:
+    QString m_dataDir;
+    RandomSource &m_random;
+    QString m_templateText;
+};
+
+// The number of a template line: its first character as a decimal digit,
+// 0 for anything else (a space, a letter, an empty line).
+int templateNumber(QByteArrayView line);
+
+// Reads a whole file; on failure sets *error and returns false.
+bool readDataFile(const QString &path, QByteArray *bytes, DataError *error);
+
+} // namespace Vellicor

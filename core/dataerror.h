@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace Vellicor {
+
+// A data file that could not be read or written. The core never shows or
+// ends anything itself; its callers turn this into a message.
+struct DataError
+{
+    enum class Kind
+    {
+        None,
+        FileMissing,   // the file does not exist
+        FolderMissing, // a folder on its path does not exist
+        IsFolder,      // a folder stands where the file should be
+        NoAccess,      // it exists but may not be opened
+        ReadFailed,    // it opened, but reading it failed
+        WriteFailed,   // it could not be created or written completely
+        BadName,       // the name would lead outside its folder
+    };
+
+    Kind kind = Kind::None;
+    QString path;   // the full path, as the program built it
+    QString detail; // the system's own words, where there are any
+
+    bool isSet() const { return kind != Kind::None; }
+    QString reason() const;  // in Russian, e.g. "файл не найден"
+    QString message() const; // path and reason on one line
+};
+
+// Classifies a failure to open or read path for reading.
+DataError readError(const QString &path, const QString &detail);
+
+} // namespace Vellicor

@@ -1,0 +1,59 @@
+#include "lines.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace Vellicor {
+
+qsizetype countLines(QByteArrayView data)
+{
+    qsizetype count = 0;
+    forEachLine(data, [&](QByteArrayView) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+QByteArrayView lineAt(QByteArrayView data, qsizetype k)
+{
+    QByteArrayView found;
+    qsizetype number = 0;
+    forEachLine(data, [&](QByteArrayView line) {
+        if (++number != k)
+            return true;
+        found = line; // never null: it points into data, even when empty
+        return false;
+    });
+    return found;
+}
+
+QList<QByteArrayView> splitLines(QByteArrayView data)
+{
+    QList<QByteArrayView> lines;
+    forEachLine(data, [&](QByteArrayView line) {
+        lines.append(line);
+        return true;
+    });
+    return lines;
+}
+
+// Opening an ICU converter is far dearer than decoding a line, so each thread
+// keeps a decoder; Windows-1251 carries no state between calls.
+QString fromWindows1251(QByteArrayView bytes)
+{
+    thread_local QStringDecoder decoder("windows-1251", QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+QByteArray toWindows1251(QStringView text, bool *ok)
+{
+    // A fresh encoder each time: resetState() does not clear an ICU error.
+    QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (ok)
+        *ok = !encoder.hasError();
+    return bytes;
+}
+
+} // namespace Vellicor
