@@ -61,7 +61,7 @@ int runGenerate(const QStringList &arguments)
                                          QStringLiteral("K"), QStringLiteral("1"));
     const QCommandLineOption seedOption(
         {QStringLiteral("s"), QStringLiteral("seed")},
-        QStringLiteral("Начальное число случайного ряда; одно и то же число на тех же данных\n"
+        QStringLiteral("Начальное число случайного ряда; одно и то же число на тех же данных "
                        "даёт те же хокку (по умолчанию секунды с полуночи)."),
         QStringLiteral("S"));
     const QCommandLineOption noCheckOption(
@@ -69,7 +69,7 @@ int runGenerate(const QStringList &arguments)
         QStringLiteral("Не проверять размерность: каждое хокку — первый же кандидат."));
     const QCommandLineOption attemptsOption(
         QStringLiteral("attempts"),
-        QStringLiteral("Сдаться после A кандидатов для одного хокку, как при ответе «Нет»\n"
+        QStringLiteral("Сдаться после A кандидатов для одного хокку, как при ответе «Нет» "
                        "в окне: последний из них уже не проверяется (по умолчанию 1001)."),
         QStringLiteral("A"), QString::number(Composer::kAskEvery));
     parser.addOptions(
