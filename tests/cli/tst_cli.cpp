@@ -31,7 +31,9 @@ void writeFixedBase(const DataFolder &data)
 {
     data.writeTemplates(DataFolder::cp1251(QStringLiteral("1{A} {B}/{C}/{D}.\r\n"
                                                           "2{A}/{C}.\r\n"
-                                                          "3{A}/{C}/{GONE}.\r\n")));
+                                                          "3{A}/{C}/{GONE}.\r\n"
+                                                          "4{A}/{C}/{DIR}.\r\n")));
+    QDir(data.filePath(QStringLiteral("DBFiles"))).mkdir(QStringLiteral("DIR.txt"));
     data.writePhraseLines(QStringLiteral("A"), {QStringLiteral("Тихо дремлет")});
     data.writePhraseLines(QStringLiteral("B"), {QStringLiteral("кот ")});
     data.writePhraseLines(QStringLiteral("C"), {QStringLiteral("Ветер качает сосну")});
@@ -105,6 +107,9 @@ private Q_SLOTS:
             << QStringList{t, QStringLiteral("7")} << 3 << QStringLiteral("Templates.txt");
         QTest::newRow("missing phrase file")
             << QStringList{t, QStringLiteral("3")} << 3 << QStringLiteral("GONE.txt");
+        QTest::newRow("folder in place of a phrase file")
+            << QStringList{t, QStringLiteral("4")} << 3
+            << QStringLiteral("DIR.txt: на месте файла");
         QTest::newRow("meter off takes the two-line poem")
             << QStringList{t, QStringLiteral("2"), QStringLiteral("--no-check")} << 0 << QString();
     }
@@ -133,6 +138,18 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 3);
         QVERIFY2(run.err.contains(nowhere + QStringLiteral("/Templates.txt")), qPrintable(run.err));
         QVERIFY(run.err.contains(QStringLiteral("папка не найдена")));
+    }
+
+    void missingPhraseFolderIsNamed()
+    {
+        DataFolder data;
+        writeFixedBase(data);
+        QVERIFY(QDir(data.filePath(QStringLiteral("DBFiles"))).removeRecursively());
+        const Run run = runCli({QStringLiteral("--data"), data.path()});
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains(QStringLiteral("A.txt: папка не найдена (") +
+                                  data.filePath(QStringLiteral("DBFiles)"))),
+                 qPrintable(run.err));
     }
 
     void helpAndVersion()

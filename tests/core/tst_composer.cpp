@@ -304,6 +304,25 @@ private Q_SLOTS:
         QVERIFY(result.poem.isEmpty());
     }
 
+    void generate_fileRemovedDuringTheRun()
+    {
+        // The file goes away while the question is open; the next draw fails.
+        DataFolder data;
+        data.writeTemplates("1{FIVE}/{FIVE}.");
+        data.writePhraseLines(QStringLiteral("FIVE"), {QStringLiteral("тихо дремлет кот")});
+        RandomSource random(5);
+        Composer composer(data.path(), random);
+        QVERIFY(composer.LoadTemplate(1, nullptr));
+        const QString path = data.filePath(QStringLiteral("DBFiles/FIVE.txt"));
+        const GenerationResult result = composer.Generate(
+            true, [&] { return QFile::remove(path); }, 10);
+        QCOMPARE(result.status, GenerationResult::Status::Failed);
+        QCOMPARE(result.candidates, 10);
+        QCOMPARE(result.error.kind, DataError::Kind::FileMissing);
+        QCOMPARE(result.error.path, path);
+        QCOMPARE(composer.TemplateText(), QStringLiteral("{FIVE}/{FIVE}."));
+    }
+
     void generate_failingDrawEndsTheRun()
     {
         DataFolder data;
