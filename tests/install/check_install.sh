@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Usage: check_install.sh BUILD_DIR SCRATCH_DIR
+set -euo pipefail
+build=$1 scratch=$2
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+cmake --install "$build" --prefix "$scratch/first" >/dev/null
+mv "$scratch/first" "$scratch/moved"
+dir=$scratch/moved
+
+for f in vellicor-cli Templates.txt DBFiles/ON.txt share/applications/org.vellicor.Vellicor.desktop \
+         share/metainfo/org.vellicor.Vellicor.metainfo.xml; do
+    [ -e "$dir/$f" ] || { echo "missing from the installed folder: $f"; exit 1; }
+done
+cmp "$dir/Templates.txt" "$build/Templates.txt"
+
+# Started from elsewhere, it still finds its data beside itself.
+cd "$scratch"
+poem=$("$dir/vellicor-cli" -t 3 -s 7)
+[ "$(printf '%s\n' "$poem" | wc -l)" -eq 3 ] || { echo "unexpected poem: $poem"; exit 1; }
+
+if [ -e "$build/vellicor" ]; then
+    [ -x "$dir/vellicor" ] || { echo "the window is not installed"; exit 1; }
+    ls "$dir"/share/icons/hicolor/*/apps/org.vellicor.Vellicor.png >/dev/null
+    # The window stays up until it is closed: still running after two seconds is a start.
+    set +e
+    QT_QPA_PLATFORM=offscreen timeout 2 "$dir/vellicor"
+    rc=$?
+    set -e
+    [ $rc -eq 124 ] || { echo "the installed window ended with $rc"; exit 1; }
+fi
+
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$dir/share/applications/org.vellicor.Vellicor.desktop"
+fi
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$dir/share/metainfo/org.vellicor.Vellicor.metainfo.xml" >/dev/null
+fi
+echo "installed folder works"
