@@ -32,8 +32,9 @@ int templateNumber(QByteArrayView line)
 bool readDataFile(const QString &path, QByteArray *bytes, DataError *error)
 {
     QFile file(path);
-    // A folder opens "successfully" on Linux and then reads as empty.
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    // QFile itself refuses a folder ("file to open is a directory"), and
+    // readError then names it as one; no stat of our own before every read.
+    if (!file.open(QIODevice::ReadOnly)) {
         *error = readError(path, file.errorString());
         return false;
     }

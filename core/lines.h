@@ -12,29 +12,43 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+#include <cstring>
+
 namespace Vellicor {
 
 // Calls f(line) for every line of data in order; f returns false to stop early.
 template <typename F> void forEachLine(QByteArrayView data, F &&f)
 {
-    const char *p = data.data();
-    const qsizetype n = data.size();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        const char c = p[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        if (!f(data.sliced(start, i - start)))
+    if (data.isEmpty())
+        return;
+    // Every draw scans its file twice, so the scan goes by memchr, which is
+    // vectorised; each kind of terminator is looked for again only once the
+    // scan has passed the one found last.
+    const char *const end = data.data() + data.size();
+    const auto next = [end](const char *from, char c) {
+        const void *hit = std::memchr(from, c, size_t(end - from));
+        return hit ? static_cast<const char *>(hit) : end;
+    };
+    const char *start = data.data();
+    const char *cr = next(start, '\r');
+    const char *lf = next(start, '\n');
+    while (start < end) {
+        const char *const stop = std::min(cr, lf);
+        if (stop == end) {
+            f(QByteArrayView(start, end));
             return;
-        if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
-            ++i;
-        start = ++i;
+        }
+        if (!f(QByteArrayView(start, stop)))
+            return;
+        start = stop + 1;
+        if (*stop == '\r' && start < end && *start == '\n') // CR LF ends one line, not two
+            ++start;
+        if (cr < start)
+            cr = next(start, '\r');
+        if (lf < start)
+            lf = next(start, '\n');
     }
-    if (start < n)
-        f(data.sliced(start));
 }
 
 qsizetype countLines(QByteArrayView data);
