@@ -1,0 +1,98 @@
+// The whole run on a real folder: any Templates.txt and any phrase files.
+// Input: separator byte, control byte, then Templates.txt and DBFiles/A.txt,
+// B.txt, ... cut at the separator. The control byte picks the template
+// number, the meter switch and how often the run asks to go on.
+#include "composer.h"
+#include "fuzzcheck.h"
+#include "meter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Vellicor;
+
+namespace {
+
+constexpr int kMaxPhraseFiles = 8;
+// Every slot reads its file twice per candidate; longer inputs only slow the
+// search down without reaching anything new.
+constexpr size_t kMaxInput = 2048;
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    static const bool made = QDir(dir.path()).mkdir(QStringLiteral("DBFiles"));
+    FUZZ_CHECK(dir.isValid() && made);
+    return dir;
+}
+
+void writeFile(const QString &path, QByteArrayView bytes)
+{
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(bytes.data(), bytes.size()) == bytes.size());
+}
+
+QString phraseFile(int i)
+{
+    return QStringLiteral("DBFiles/") + QChar(u'A' + i) + QStringLiteral(".txt");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > kMaxInput)
+        return 0;
+    QList<QByteArrayView> parts = Fuzz::splitInput(Fuzz::bytesOf(data, size));
+    if (parts.isEmpty() || parts.front().isEmpty())
+        return 0;
+    const uchar control = uchar(parts.front().front());
+    parts.front() = parts.front().sliced(1);
+
+    const QTemporaryDir &dir = folder();
+    writeFile(dir.filePath(QStringLiteral("Templates.txt")), parts.front());
+    for (int i = 0; i < kMaxPhraseFiles; ++i) {
+        const QString path = dir.filePath(phraseFile(i));
+        if (i + 1 < parts.size())
+            writeFile(path, parts[i + 1]);
+        else
+            QFile::remove(path);
+    }
+
+    const int n = (control & 0x0F) % 10;
+    const bool checkMeter = control & 0x10;
+    const int askEvery = 1 + (control >> 5) % 4;
+
+    RandomSource random(control);
+    Composer composer(dir.path(), random);
+    DataError error;
+    bool found = false;
+    FUZZ_CHECK(composer.LoadTemplate(n, &error, &found));
+    FUZZ_CHECK(!error.isSet());
+    if (!found)
+        FUZZ_CHECK(composer.TemplateText().isEmpty());
+
+    int questions = 0;
+    const GenerationResult result = composer.Generate(
+        checkMeter, [&] { return ++questions < 2; }, askEvery);
+    // A failed candidate is not counted: a run that fails at once built none.
+    FUZZ_CHECK(result.candidates >= (result.status == GenerationResult::Status::Failed ? 0 : 1));
+    FUZZ_CHECK(result.candidates <= 2 * askEvery);
+    switch (result.status) {
+    case GenerationResult::Status::Accepted:
+        FUZZ_CHECK(result.poem.endsWith(u"\r\n"));
+        FUZZ_CHECK(!checkMeter || CheckHokku(result.poem));
+        FUZZ_CHECK(!result.error.isSet());
+        break;
+    case GenerationResult::Status::Stopped:
+        FUZZ_CHECK(questions == 2 && result.candidates == 2 * askEvery);
+        break;
+    case GenerationResult::Status::Failed:
+        FUZZ_CHECK(result.error.isSet() && !result.error.message().isEmpty());
+        FUZZ_CHECK(result.error.path.startsWith(dir.path()));
+        break;
+    }
+    return 0;
+}
