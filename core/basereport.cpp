@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -413,16 +414,23 @@ Shape shapeOf(const QString &text)
 
 void analyseTemplate(TemplateReport *report, const Shape &shape, QHash<QString, Slot> *slots)
 {
-    report->slots = shape.slots;
-    bool allReadable = true;
+    report->slotNames = shape.slots;
+    // A handful of missing files says enough; a template may name thousands.
+    constexpr qsizetype kNamedFiles = 5;
     QStringList fileReasons;
+    QSet<QString> unreadable;
     for (const QString &name : shape.slots) {
         const Slot &slot = (*slots)[name];
-        if (!slot.readable) {
-            allReadable = false;
+        if (slot.readable || unreadable.contains(name))
+            continue;
+        unreadable.insert(name);
+        if (fileReasons.size() < kNamedFiles)
             fileReasons.append(QStringLiteral("слот {%1}: %2").arg(name, slot.error.message()));
-        }
     }
+    if (unreadable.size() > kNamedFiles)
+        fileReasons.append(
+            QStringLiteral("и ещё слотов без файла: %1").arg(unreadable.size() - kNamedFiles));
+    const bool allReadable = unreadable.isEmpty();
 
     const qsizetype lineCount = shape.lines.size();
     WideCount combinations = lineCount == 3 && allReadable ? 1 : 0;
@@ -434,7 +442,7 @@ void analyseTemplate(TemplateReport *report, const Shape &shape, QHash<QString, 
         QList<const Slot *> lineSlots;
         bool readable = true;
         for (qsizetype index : shape.lines[i]) {
-            line.slots.append(shape.slots[index]);
+            line.slotNames.append(shape.slots[index]);
             const Slot &slot = (*slots)[shape.slots[index]];
             readable = readable && slot.readable;
             lineSlots.append(&slot);
@@ -460,7 +468,7 @@ void analyseTemplate(TemplateReport *report, const Shape &shape, QHash<QString, 
                         .arg(i + 1)
                         .arg(describeReach(line.reachable, line.reachesAbove))
                         .arg(line.target));
-                for (const QString &name : std::as_const(line.slots)) {
+                for (const QString &name : std::as_const(line.slotNames)) {
                     if ((*slots)[name].empty)
                         meterReasons.append(
                             QStringLiteral("слот {%1}: файл %2.txt пуст и ничего не даёт")

@@ -32,7 +32,7 @@ struct TemplateLine
 {
     static constexpr qsizetype kReachTop = 63;
 
-    QStringList slots;          // slot names, in the order they are drawn
+    QStringList slotNames;      // in the order they are drawn
     qsizetype target = -1;      // vowels the meter asks for; -1 past the third line
     QList<qsizetype> reachable; // vowel counts the line can have, up to kReachTop
     bool reachesAbove = false;  // and some above kReachTop
@@ -45,7 +45,7 @@ struct TemplateReport
     int number = 0;
     bool found = false; // Templates.txt has a line with this number
     QString text;
-    QStringList slots; // every draw, in order
+    QStringList slotNames; // every draw, in order
     QList<TemplateLine> lines;
     Combinations combinations;     // phrase combinations that pass the meter check
     Combinations total;            // all phrase combinations

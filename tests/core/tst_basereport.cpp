@@ -228,8 +228,8 @@ private Q_SLOTS:
         DataFolder data;
         writeMeterBase(data);
         const TemplateReport t = checkBase(data.path()).templates[0];
-        QCOMPARE(t.slots, (QStringList{QStringLiteral("A"), QStringLiteral("B"),
-                                       QStringLiteral("C"), QStringLiteral("D")}));
+        QCOMPARE(t.slotNames, (QStringList{QStringLiteral("A"), QStringLiteral("B"),
+                                           QStringLiteral("C"), QStringLiteral("D")}));
         QCOMPARE(t.lines.size(), 3);
         QCOMPARE(t.lines[0].target, 5);
         QCOMPARE(t.lines[1].target, 7);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QStringList shape;
         for (const TemplateLine &line : t.lines) {
             QString slots;
-            for (const QString &name : line.slots)
+            for (const QString &name : line.slotNames)
                 slots += u'{' + name + u'}';
             shape.append(slots);
         }
