@@ -13,6 +13,8 @@ enum ExitCode
 
 // Each command takes the whole argument list, program name first.
 int runGenerate(const QStringList &arguments);
+// vellicor-cli check: the report on the phrase base.
+int runCheck(const QStringList &arguments);
 
 // Output helpers shared by the commands: UTF-8, no buffering surprises.
 void writeOut(const QString &text);

@@ -10,5 +10,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));
     Vellicor::installRussianQtTranslation(app);
 
-    return runGenerate(QCoreApplication::arguments());
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && arguments[1] == QLatin1StringView("check"))
+        return runCheck(arguments);
+    return runGenerate(arguments);
 }
