@@ -43,11 +43,12 @@ QString plural(qsizetype n, const QString &one, const QString &few, const QStrin
 QString percent(double p)
 {
     const double value = p * 100;
+    if (value == 0 || value == 100)
+        return QString::number(value) + QStringLiteral(" %");
     if (value < 100 && value > 99.995)
         return QStringLiteral("> 99,99 %");
     // Two significant digits below one per cent, so that small chances still differ.
-    return russian().toString(value, value >= 1 || value == 0 ? 'f' : 'g', 2) +
-           QStringLiteral(" %");
+    return russian().toString(value, value >= 1 ? 'f' : 'g', 2) + QStringLiteral(" %");
 }
 
 QString candidates(double expected)

@@ -87,7 +87,8 @@ Reach addSlot(const Reach &reach, const Slot &slot)
     return next;
 }
 
-// Small sets of vowel counts 0..kTop, for which phrase can be in a poem.
+// Sets of vowel counts 0..kTop, bit v for count v: every a + b of a in set
+// and b in values, as far as kTop.
 quint8 plusSet(quint8 set, quint8 values)
 {
     unsigned sum = 0;
@@ -367,13 +368,15 @@ void noteUnusable(PhraseFileReport *report, const Slot &slot)
         if (vowels <= kTop && (slot.usable >> vowels & 1))
             return true;
         ++finding.count;
-        if (finding.notes.size() < FileFinding::kMaxNotes)
-            finding.notes.append({number, fromWindows1251(raw), {}, vowels});
+        if (finding.notes.size() < FileFinding::kMaxNotes) {
+            // Counted again, since the stored count stops at 255.
+            const QString phrase = fromWindows1251(raw);
+            finding.notes.append({number, phrase, {}, countVowels(phrase.toLower())});
+        }
         return true;
     });
     if (finding.count == 0)
         return;
-    // Notes with vowel counts past 255 show 255; the histogram has the truth.
     auto at = std::find_if(report->findings.begin(), report->findings.end(),
                            [](const FileFinding &f) { return f.kind > FindingKind::NeverInPoem; });
     report->findings.insert(at, finding);
@@ -508,6 +511,7 @@ void analyseTemplate(TemplateReport *report, const Shape &shape, QHash<QString, 
                 lineSlots.append(&(*slots)[shape.slots[index]]);
             p *= lineChance(lineSlots, shape.base[i], kMeter[i]);
         }
+        p = std::min(p, 1.0L); // rounding
     }
     report->probability = double(p);
     report->expectedCandidates = double(1 / p);
