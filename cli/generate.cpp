@@ -47,7 +47,8 @@ int runGenerate(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Сочиняет хокку — нерифмованные трёхстишья в 5, 7 и 5 слогов —\n"
-                       "по шаблону из Templates.txt и фразам из папки DBFiles."));
+                       "по шаблону из Templates.txt и фразам из папки DBFiles.\n\n"
+                       "Проверить, как шаблоны подходят к базе фраз: vellicor-cli check --help"));
     const QCommandLineOption dataOption(
         QStringLiteral("data"),
         QStringLiteral("Папка с Templates.txt и DBFiles (по умолчанию папка программы)."),
