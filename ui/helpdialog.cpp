@@ -1,0 +1,106 @@
+#include "helpdialog.h"
+
+#include "forms.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace Vellicor {
+
+namespace {
+
+// The help text is wrapped by hand at this many characters a line; longer
+// lines are left for the box to wrap.
+constexpr qsizetype kWrapColumn = 77;
+
+qreal widestWrappedLine(const QString &text, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString &line : text.split(QLatin1StringView("\r\n"))) {
+        if (line.size() <= kWrapColumn)
+            widest = qMax(widest, metrics.horizontalAdvance(line.trimmed()));
+    }
+    return widest;
+}
+
+// The lines were wrapped for a narrow font; the system's sans is wider, and
+// at full size the box would break most lines a second time, so the text
+// gets the largest size at which each of its lines stays whole.
+QFont helpFont(QPlainTextEdit *box, const QString &text)
+{
+    const qreal room =
+        box->width() - 2 * box->frameWidth() -
+        box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box->verticalScrollBar()) -
+        2 * box->document()->documentMargin() - box->cursorWidth();
+    QFont font = formFont();
+    while (font.pointSizeF() > 6 && widestWrappedLine(text, font) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    return font;
+}
+
+} // namespace
+
+QString helpText()
+{
+    QFile file(QStringLiteral(":/vellicor/help.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+frm_Help::frm_Help(QWidget *parent)
+    // A window of its own rather than a dialog, so that it has a taskbar entry.
+    : QDialog(parent, fixedWindowFlags(Qt::Window))
+{
+    setObjectName(QStringLiteral("frm_Help"));
+    setWindowTitle(QStringLiteral("Помощь..."));
+    setFont(formFont());
+    setFixedSize(442, 272);
+
+    auto *txt_Help = new QPlainTextEdit(this);
+    txt_Help->setObjectName(QStringLiteral("txt_Help"));
+    txt_Help->setGeometry(0, 0, 441, 230);
+    txt_Help->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txt_Help->setWordWrapMode(QTextOption::WordWrap);
+    txt_Help->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txt_Help->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txt_Help->setTabChangesFocus(true);
+    txt_Help->setAccessibleName(QStringLiteral("Помощь"));
+    // The box breaks a line once at CR LF, as at a lone LF.
+    const QString text = helpText();
+    txt_Help->setFont(helpFont(txt_Help, text));
+    txt_Help->setPlainText(text);
+
+    addLine(this, QStringLiteral("Line1_1"), QRect(0, 235, 440, 1), QColor(128, 128, 128));
+    addLine(this, QStringLiteral("Line1_0"), QRect(1, 236, 439, 2), Qt::white);
+
+    auto *Command1 = new QPushButton(QStringLiteral("Ok"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(280, 242, 105, 25);
+    Command1->setFont(formFont(true));
+    Command1->setAccessibleName(QStringLiteral("Ok"));
+    // Buttons in a QDialog would otherwise take Enter once they have the focus.
+    Command1->setAutoDefault(false);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+
+    setTabOrder(txt_Help, Command1);
+    txt_Help->setFocus();
+}
+
+void frm_Help::keyPressEvent(QKeyEvent *event)
+{
+    // A QDialog closes on Esc by itself; this one does not.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace Vellicor

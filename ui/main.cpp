@@ -1,0 +1,56 @@
+// Vellicor: the window. The data lie beside the program, and so do the poems
+// it saves.
+#include "appsupport.h"
+#include "mainwindow.h"
+#include "randomsource.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Without a display Qt would abort with a toolkit message; say it plainly.
+bool displayMissing(int argc, char *argv[])
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return false;
+    }
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return false;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (displayMissing(argc, argv)) {
+        std::fprintf(stderr,
+                     "vellicor: нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY).\n"
+                     "Запустите его на виртуальном дисплее: xvfb-run -a %s\n",
+                     argv[0]);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vellicor"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vellicor.Vellicor"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vellicor/vellicor.png")));
+    Vellicor::installRussianQtTranslation(app);
+
+    Vellicor::RandomSource random(Vellicor::RandomSource::secondsSinceMidnight());
+    Vellicor::frm_Vellicor window(QCoreApplication::applicationDirPath(), random);
+    if (!window.Form_Load())
+        return 1;
+    window.show();
+    return app.exec();
+}
