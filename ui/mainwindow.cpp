@@ -82,6 +82,19 @@ DataError saveError(const QString &path, const QString &detail)
     return {DataError::Kind::WriteFailed, path, detail};
 }
 
+// Writes on after a short write, so that the failing call reports the reason.
+bool writeAll(QIODevice &device, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 } // namespace
 
 frm_Vellicor::frm_Vellicor(const QString &programDir, RandomSource &random, QWidget *parent)
@@ -302,8 +315,11 @@ void frm_Vellicor::SaveHokku()
     const QByteArray bytes = toWindows1251(text);
 
     // The old file is replaced only once the new one is completely written.
+    // Unbuffered, so that a short write (a full disk) is seen here: behind a
+    // buffer QSaveFile::commit() takes a short final flush for success.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, bytes) ||
+        !file.commit()) {
         showDataError(QStringLiteral("Не удалось сохранить хокку."),
                       saveError(path, file.errorString()));
         return;

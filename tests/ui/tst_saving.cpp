@@ -2,7 +2,36 @@
 
 #include <QDir>
 
+#include <csignal>
+#include <optional>
+
+#include <sys/resource.h>
+
 namespace {
+
+// Writes past `bytes` fail with EFBIG instead of raising SIGXFSZ, until destroyed.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit limit{bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 QByteArray readBytes(const QString &path)
 {
@@ -159,14 +188,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("noRoom"); // the disk fills up while writing
         QTest::newRow("missing folder")
-            << QStringLiteral("nowhere/poem.txt") << QStringLiteral("папка не найдена");
+            << QStringLiteral("nowhere/poem.txt") << QStringLiteral("папка не найдена") << false;
         QTest::newRow("name of a folder")
-            << QStringLiteral("DBFiles") << QStringLiteral("на месте файла стоит папка");
+            << QStringLiteral("DBFiles") << QStringLiteral("на месте файла стоит папка") << false;
         QTest::newRow("name too long")
-            << QString(300, u'x') << QStringLiteral("не удалось записать файл");
+            << QString(300, u'x') << QStringLiteral("не удалось записать файл") << false;
         QTest::newRow("read-only file")
-            << QStringLiteral("keep.txt") << QStringLiteral("нет доступа");
+            << QStringLiteral("keep.txt") << QStringLiteral("нет доступа") << false;
+        QTest::newRow("no room for a new file")
+            << QStringLiteral("new.txt") << QStringLiteral("не удалось записать файл") << true;
+        QTest::newRow("no room over an existing file")
+            << QStringLiteral("keep.txt") << QStringLiteral("не удалось записать файл") << true;
     }
     void save_fails()
     {
@@ -174,11 +208,12 @@ private Q_SLOTS:
         // confirmation follows, and the program goes on with the poem shown.
         QFETCH(QString, typed);
         QFETCH(QString, reason);
+        QFETCH(bool, noRoom);
         Program program;
         writeFittingBase(program.data);
         const QString keep = program.data.filePath(QStringLiteral("keep.txt"));
         program.data.write(QStringLiteral("keep.txt"), "old poem\r\n");
-        if (typed == QStringLiteral("keep.txt")) {
+        if (typed == QStringLiteral("keep.txt") && !noRoom) {
             QFile::setPermissions(keep, QFile::ReadOwner);
             if (QFileInfo(keep).isWritable())
                 QSKIP("running with rights that ignore file permissions");
@@ -188,7 +223,13 @@ private Q_SLOTS:
         const QStringList files = filesUnder(program.data.path());
 
         ModalScript script{answer(typed), press(QMessageBox::Ok)};
-        program.click("btn_Save");
+        {
+            // A file size limit fails the write as a full disk does, whoever runs the test.
+            std::optional<FileSizeLimit> full;
+            if (noRoom)
+                full.emplace(4);
+            program.click("btn_Save");
+        }
         VERIFY_SCRIPT(script);
         QCOMPARE(script.seen().size(), 2);
         const SeenModal &box = script.seen().at(1);
