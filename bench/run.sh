@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash scripts/deps.sh test # Google Benchmark among them
+
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLICOR_BENCH=ON -DVELLICOR_WERROR=ON \
       -DBUILD_TESTING=OFF -DVELLICOR_GUI=OFF >/dev/null
 cmake --build build-bench --target vellicor_bench

@@ -85,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(result.poem.endsWith(u"\r\n"));
         FUZZ_CHECK(!checkMeter || CheckHokku(result.poem));
         FUZZ_CHECK(!result.error.isSet());
+        FUZZ_CHECK(checkMeter || result.candidates == 1); // the first one, unchecked
         break;
     case GenerationResult::Status::Stopped:
+        FUZZ_CHECK(checkMeter);
         FUZZ_CHECK(questions == 2 && result.candidates == 2 * askEvery);
         break;
     case GenerationResult::Status::Failed:

@@ -9,6 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
+bash scripts/deps.sh test # clang and its sanitizer and libFuzzer runtimes
+
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELLICOR_FUZZ=ON -DVELLICOR_WERROR=ON -DBUILD_TESTING=OFF -DVELLICOR_GUI=OFF >/dev/null
 cmake --build build-fuzz --target vellicor_fuzzers
