@@ -454,10 +454,7 @@ int runCheck(const QStringList &arguments)
                        "Код выхода: 0 — каждый шаблон может сложить хокку, и все его файлы\n"
                        "на месте и не пусты; 1 — это не так; 2 — ошибка в командной строке;\n"
                        "3 — не читается сама папка данных (её Templates.txt или DBFiles)."));
-    const QCommandLineOption dataOption(
-        QStringLiteral("data"),
-        QStringLiteral("Папка с Templates.txt и DBFiles (по умолчанию папка программы)."),
-        QStringLiteral("папка"));
+    const QCommandLineOption dataOption = dataFolderOption();
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("Отчёт в JSON, для программ."));
     parser.addOptions({dataOption, jsonOption});
@@ -478,8 +475,7 @@ int runCheck(const QStringList &arguments)
         writeError(QStringLiteral("лишний аргумент: %1").arg(positional[1]));
         return ExitUsage;
     }
-    const QString dataDir = parser.isSet(dataOption) ? QDir(parser.value(dataOption)).absolutePath()
-                                                     : QCoreApplication::applicationDirPath();
+    const QString dataDir = dataFolder(parser, dataOption);
 
     const BaseReport report = checkBase(dataDir);
     if (report.error.isSet()) {

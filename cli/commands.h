@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCommandLineOption>
 #include <QStringList>
+
+class QCommandLineParser;
 
 // Exit codes of vellicor-cli.
 enum ExitCode
@@ -19,3 +22,7 @@ int runCheck(const QStringList &arguments);
 // Output helpers shared by the commands: UTF-8, no buffering surprises.
 void writeOut(const QString &text);
 void writeError(const QString &line);
+
+// --data DIR, which both commands take; without it, the program's own folder.
+QCommandLineOption dataFolderOption();
+QString dataFolder(const QCommandLineParser &parser, const QCommandLineOption &option);

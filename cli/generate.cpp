@@ -11,19 +11,6 @@
 
 using namespace Vellicor;
 
-void writeOut(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-}
-
-void writeError(const QString &line)
-{
-    const QByteArray bytes =
-        (QCoreApplication::applicationName() + QLatin1StringView(": ") + line + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
 namespace {
 
 // Reads a whole number in [low, high]; false for anything else.
@@ -49,10 +36,7 @@ int runGenerate(const QStringList &arguments)
         QStringLiteral("Сочиняет хокку — нерифмованные трёхстишья в 5, 7 и 5 слогов —\n"
                        "по шаблону из Templates.txt и фразам из папки DBFiles.\n\n"
                        "Проверить, как шаблоны подходят к базе фраз: vellicor-cli check --help"));
-    const QCommandLineOption dataOption(
-        QStringLiteral("data"),
-        QStringLiteral("Папка с Templates.txt и DBFiles (по умолчанию папка программы)."),
-        QStringLiteral("папка"));
+    const QCommandLineOption dataOption = dataFolderOption();
     const QCommandLineOption templateOption(
         {QStringLiteral("t"), QStringLiteral("template")},
         QStringLiteral("Номер шаблона, от 1 до 7 (по умолчанию 1)."), QStringLiteral("N"),
@@ -123,8 +107,7 @@ int runGenerate(const QStringList &arguments)
                        .arg(parser.value(attemptsOption)));
         return ExitUsage;
     }
-    const QString dataDir = parser.isSet(dataOption) ? QDir(parser.value(dataOption)).absolutePath()
-                                                     : QCoreApplication::applicationDirPath();
+    const QString dataDir = dataFolder(parser, dataOption);
 
     RandomSource random(seed);
     Composer composer(dataDir, random);
