@@ -1,11 +1,10 @@
 // Vellicor: the window. The data lie beside the program, and so do the poems
 // it saves.
-#include "appsupport.h"
 #include "mainwindow.h"
 #include "randomsource.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdio>
 #include <cstring>
@@ -42,15 +41,11 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vellicor"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.vellicor.Vellicor"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vellicor/vellicor.png")));
-    Vellicor::installRussianQtTranslation(app);
-
+    Vellicor::setUpApplication(app);
     Vellicor::RandomSource random(Vellicor::RandomSource::secondsSinceMidnight());
-    Vellicor::frm_Vellicor window(QCoreApplication::applicationDirPath(), random);
-    if (!window.Form_Load())
+    const auto window = Vellicor::loadMainWindow(QCoreApplication::applicationDirPath(), random);
+    if (!window)
         return 1;
-    window.show();
+    window->show();
     return app.exec();
 }
