@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench/ (optimised, no tests) and runs them on
-# the shipped base; the table at the end holds the figures for bench/README.md.
-# Extra arguments go to the benchmark program, e.g. --benchmark_filter=Poem.
+# the shipped base, then the window-start benchmark under Xvfb; the two tables
+# hold the figures for bench/README.md. Extra arguments go to the core's
+# benchmark program, e.g. --benchmark_filter=Poem.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh test # Google Benchmark among them
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLICOR_BENCH=ON -DVELLICOR_WERROR=ON \
-      -DBUILD_TESTING=OFF -DVELLICOR_GUI=OFF >/dev/null
-cmake --build build-bench --target vellicor_bench
+      -DBUILD_TESTING=OFF -DVELLICOR_GUI=ON >/dev/null
+cmake --build build-bench --target vellicor_bench vellicor_bench_window
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
-exec build-bench/bench/vellicor_bench "$@"
+status=0
+build-bench/bench/vellicor_bench "$@" || status=1
+# The window's start on a virtual X server of its own (1280x1024, 24 bits).
+echo
+xvfb-run -a build-bench/bench/vellicor_bench_window || status=1
+exit $status
