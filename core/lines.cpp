@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace Vellicor {
 
 qsizetype countLines(QByteArrayView data)
@@ -42,6 +44,10 @@ QList<QByteArrayView> splitLines(QByteArrayView data)
 // keeps a decoder; Windows-1251 carries no state between calls.
 QString fromWindows1251(QByteArrayView bytes)
 {
+    // ASCII reads the same in Windows-1251 and needs no converter, so a run
+    // of it (every template, for one) never loads ICU's tables.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     thread_local QStringDecoder decoder("windows-1251", QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
