@@ -1,4 +1,5 @@
 #include "program.h"
+#include "startup.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -52,6 +53,23 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void startUp()
+    {
+        // What main() does before the window: a mistyped resource would go unseen otherwise.
+        Vellicor::setUpApplication(*qApp);
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Vellicor"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.vellicor.Vellicor"));
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(!QApplication::windowIcon().pixmap(32, 32).isNull());
+
+        DataFolder data;
+        writeFittingBase(data);
+        Vellicor::RandomSource random(1);
+        const std::unique_ptr<frm_Vellicor> window = Vellicor::loadMainWindow(data.path(), random);
+        QVERIFY(window);
+        QCOMPARE(window->templateText(), QStringLiteral("{A}/{B}/{C}."));
+    }
+
     void window()
     {
         Program program;
