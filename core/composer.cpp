@@ -73,7 +73,7 @@ bool Composer::LoadTemplate(int n, DataError *error, bool *found)
         return true;
     });
     if (!last.isNull())
-        m_templateText = fromWindows1251(last.sliced(1));
+        m_templateText = fromWindows1251(last.size() > 1 ? last.sliced(1) : QByteArrayView());
     if (found)
         *found = !last.isNull();
     return true;

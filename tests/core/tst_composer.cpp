@@ -65,6 +65,12 @@ private Q_SLOTS:
         QCOMPARE(loaded(templates, n), text);
     }
 
+    void loadTemplate_zeroMatchesEmptyLines()
+    {
+        // No caller asks for 0, but an empty line reads as 0 and has no text after its number.
+        QCOMPARE(loaded("x1\r\n\r\n", 0), QString());
+    }
+
     void loadTemplate_missingNumberKeepsText()
     {
         DataFolder data;
