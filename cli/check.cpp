@@ -459,16 +459,8 @@ int runCheck(const QStringList &arguments)
                                         QStringLiteral("Отчёт в JSON, для программ."));
     parser.addOptions({dataOption, jsonOption});
     parser.addPositionalArgument(QStringLiteral("check"), QStringLiteral("Проверить базу фраз."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-
-    if (!parser.parse(arguments)) {
-        writeError(parser.errorText());
-        return ExitUsage;
-    }
-    if (parser.isSet(helpOption)) {
-        writeOut(parser.helpText());
-        return ExitOk;
-    }
+    if (const std::optional<int> done = parseArguments(parser, arguments))
+        return *done;
     // The first is the command itself.
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {

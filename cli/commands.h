@@ -3,6 +3,8 @@
 #include <QCommandLineOption>
 #include <QStringList>
 
+#include <optional>
+
 class QCommandLineParser;
 
 // Exit codes of vellicor-cli.
@@ -26,3 +28,7 @@ void writeError(const QString &line);
 // --data DIR, which both commands take; without it, the program's own folder.
 QCommandLineOption dataFolderOption();
 QString dataFolder(const QCommandLineParser &parser, const QCommandLineOption &option);
+
+// Adds --help and parses: an exit code when the command is done already (a
+// usage error reported, or the help printed), nothing when it should go on.
+std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments);

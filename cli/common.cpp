@@ -32,3 +32,17 @@ QString dataFolder(const QCommandLineParser &parser, const QCommandLineOption &o
     return parser.isSet(option) ? QDir(parser.value(option)).absolutePath()
                                 : QCoreApplication::applicationDirPath();
 }
+
+std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments)
+{
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    if (!parser.parse(arguments)) {
+        writeError(parser.errorText());
+        return ExitUsage;
+    }
+    if (parser.isSet(helpOption)) {
+        writeOut(parser.helpText());
+        return ExitOk;
+    }
+    return std::nullopt;
+}

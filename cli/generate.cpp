@@ -59,17 +59,9 @@ int runGenerate(const QStringList &arguments)
         QStringLiteral("A"), QString::number(Composer::kAskEvery));
     parser.addOptions(
         {dataOption, templateOption, countOption, seedOption, noCheckOption, attemptsOption});
-    const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-
-    if (!parser.parse(arguments)) {
-        writeError(parser.errorText());
-        return ExitUsage;
-    }
-    if (parser.isSet(helpOption)) {
-        writeOut(parser.helpText());
-        return ExitOk;
-    }
+    if (const std::optional<int> done = parseArguments(parser, arguments))
+        return *done;
     if (parser.isSet(versionOption)) {
         writeOut(QCoreApplication::applicationName() + u' ' +
                  QCoreApplication::applicationVersion() + u'\n');
