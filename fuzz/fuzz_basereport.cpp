@@ -21,14 +21,6 @@ constexpr size_t kMaxInput = 2048;
 // Candidates built for each template to compare with the report.
 constexpr int kTries = 4;
 
-QTemporaryDir &folder()
-{
-    static QTemporaryDir dir;
-    static const bool made = QDir(dir.path()).mkdir(QStringLiteral("DBFiles"));
-    FUZZ_CHECK(dir.isValid() && made);
-    return dir;
-}
-
 void clearPath(const QString &path)
 {
     QDir(path).removeRecursively();
@@ -83,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (parts.isEmpty())
         return 0;
 
-    const QTemporaryDir &dir = folder();
+    const QTemporaryDir &dir = Fuzz::dataFolder();
     writeFile(dir.filePath(QStringLiteral("Templates.txt")), parts.front());
     // Whatever an earlier input left in DBFiles goes first.
     const QDir phrases(dir.filePath(QStringLiteral("DBFiles")));

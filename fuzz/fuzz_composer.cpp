@@ -19,14 +19,6 @@ constexpr int kMaxPhraseFiles = 8;
 // search down without reaching anything new.
 constexpr size_t kMaxInput = 2048;
 
-QTemporaryDir &folder()
-{
-    static QTemporaryDir dir;
-    static const bool made = QDir(dir.path()).mkdir(QStringLiteral("DBFiles"));
-    FUZZ_CHECK(dir.isValid() && made);
-    return dir;
-}
-
 void writeFile(const QString &path, QByteArrayView bytes)
 {
     QFile file(path);
@@ -51,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uchar control = uchar(parts.front().front());
     parts.front() = parts.front().sliced(1);
 
-    const QTemporaryDir &dir = folder();
+    const QTemporaryDir &dir = Fuzz::dataFolder();
     writeFile(dir.filePath(QStringLiteral("Templates.txt")), parts.front());
     for (int i = 0; i < kMaxPhraseFiles; ++i) {
         const QString path = dir.filePath(phraseFile(i));

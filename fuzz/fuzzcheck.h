@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QDir>
 #include <QList>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +44,16 @@ inline QList<QByteArrayView> splitInput(QByteArrayView input)
     }
     parts.append(rest);
     return parts;
+}
+
+// One scratch data folder with its DBFiles, made once per process and
+// rewritten by every input.
+inline QTemporaryDir &dataFolder()
+{
+    static QTemporaryDir dir;
+    static const bool made = QDir(dir.path()).mkdir(QStringLiteral("DBFiles"));
+    FUZZ_CHECK(dir.isValid() && made);
+    return dir;
 }
 
 } // namespace Fuzz
