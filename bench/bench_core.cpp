@@ -20,7 +20,6 @@ using namespace Vellicor;
 
 namespace {
 
-constexpr int kTemplates = 7;
 constexpr double kTargetRatio = 1.5;
 // A poem needs a few hundred candidates at most on a base that fits its
 // templates; past this many questions the base is taken not to fit.
@@ -47,7 +46,7 @@ QStringList slotPaths(const Composer &composer)
 {
     QStringList paths;
     QString candidate;
-    buildCandidate(
+    expandTemplate(
         composer.TemplateText(),
         [&](const QString &name, QString *) {
             paths.append(composer.phrasePath(name));
@@ -101,7 +100,7 @@ void BM_Candidate(benchmark::State &state)
     DataError error;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        const bool built = composer.BuildCandidate(&candidate, &error);
+        const bool built = composer.drawCandidate(&candidate, &error);
         const double builtSeconds = secondsSince(start);
         benchmark::DoNotOptimize(candidate.constData());
 
@@ -151,8 +150,14 @@ void BM_Poem(benchmark::State &state)
         benchmark::Counter(double(candidates), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_Candidate)->DenseRange(1, kTemplates)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Poem)->DenseRange(1, kTemplates)->Iterations(kPoems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Candidate)
+    ->DenseRange(1, kTemplateCount)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Poem)
+    ->DenseRange(1, kTemplateCount)
+    ->Iterations(kPoems)
+    ->Unit(benchmark::kMillisecond);
 
 // Passes everything on to the console and keeps what the table needs.
 class TableReporter : public benchmark::ConsoleReporter

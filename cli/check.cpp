@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "basereport.h"
+#include "layout.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -166,7 +167,7 @@ QString describe(const FileFinding &f)
             .arg(f.count)
             .arg(plural(f.count, QStringLiteral("строка"), QStringLiteral("строки"),
                         QStringLiteral("строк")))
-            .arg(BaseReport::kMaxLines);
+            .arg(kMaxPhraseLines);
     case FindingKind::NeverInPoem:
         return QStringLiteral("не попадут ни в одно хокку: ") + examples(f, [](const LineNote &n) {
                    return QStringLiteral("%1 (гласных: %2)").arg(quoted(n.text)).arg(n.other);

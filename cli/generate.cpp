@@ -56,7 +56,7 @@ int runGenerate(const QStringList &arguments)
         QStringLiteral("attempts"),
         QStringLiteral("Сдаться после A кандидатов для одного хокку, как при ответе «Нет» "
                        "в окне: последний из них уже не проверяется (по умолчанию 1001)."),
-        QStringLiteral("A"), QString::number(Composer::kAskEvery));
+        QStringLiteral("A"), QString::number(kAskEvery));
     parser.addOptions(
         {dataOption, templateOption, countOption, seedOption, noCheckOption, attemptsOption});
     const QCommandLineOption versionOption = parser.addVersionOption();
@@ -93,7 +93,7 @@ int runGenerate(const QStringList &arguments)
                        .arg(parser.value(seedOption)));
         return ExitUsage;
     }
-    int attempts = Composer::kAskEvery;
+    int attempts = kAskEvery;
     if (!parseNumber(parser.value(attemptsOption), 1, std::numeric_limits<int>::max(), &attempts)) {
         writeError(QStringLiteral("число кандидатов должно быть целым числом не меньше 1: %1")
                        .arg(parser.value(attemptsOption)));

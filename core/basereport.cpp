@@ -2,6 +2,7 @@
 
 #include "candidate.h"
 #include "composer.h"
+#include "layout.h"
 #include "lines.h"
 #include "meter.h"
 
@@ -22,7 +23,6 @@ namespace Vellicor {
 namespace {
 
 // The vowels the meter asks of the three lines; no line asks for more than kTop.
-constexpr qsizetype kMeter[] = {5, 7, 5};
 constexpr qsizetype kTop = 7;
 constexpr WideCount kWideMax = ~WideCount(0);
 
@@ -327,7 +327,7 @@ void scanFile(PhraseFileReport *report, Slot *slot)
         slot->present = 1;
         findings.get(FindingKind::Empty);
     }
-    if (number > BaseReport::kMaxLines)
+    if (number > kMaxPhraseLines)
         findings.get(FindingKind::TooManyLines).count = number;
 
     const QString path = shellQuoted(report->path);
@@ -393,7 +393,7 @@ Shape shapeOf(const QString &text)
 {
     Shape shape;
     QString marked;
-    buildCandidate(
+    expandTemplate(
         text,
         [&](const QString &name, QString *phrase) {
             shape.slots.append(name);
@@ -516,8 +516,7 @@ void analyseTemplate(TemplateReport *report, const Shape &shape, QHash<QString, 
     report->probability = double(p);
     report->expectedCandidates = double(1 / p);
     // The question comes after the 1001st candidate is built and before it is checked.
-    report->questionProbability =
-        p >= 1 ? 0.0 : double(std::exp((Composer::kAskEvery - 1) * std::log1p(-p)));
+    report->questionProbability = p >= 1 ? 0.0 : double(std::exp((kAskEvery - 1) * std::log1p(-p)));
 
     // Which vowel counts each slot may bring, the other slots doing the rest.
     for (qsizetype i = 0; i < 3; ++i) {
@@ -595,7 +594,7 @@ BaseReport checkBase(const QString &dataDir)
     Composer composer(dataDir, random);
 
     QList<Shape> shapes;
-    for (int n = 1; n <= BaseReport::kTemplates; ++n) {
+    for (int n = 1; n <= kTemplateCount; ++n) {
         TemplateReport t;
         t.number = n;
         if (!composer.LoadTemplate(n, &report.error, &t.found))
@@ -606,7 +605,7 @@ BaseReport checkBase(const QString &dataDir)
         report.templates.append(t);
     }
 
-    const QString folder = dataDir + QStringLiteral("/DBFiles");
+    const QString folder = phraseFolderPath(dataDir);
     const QFileInfo folderInfo(folder);
     if (!folderInfo.isDir() || !folderInfo.isReadable() || !folderInfo.isExecutable()) {
         report.error = DataError{folderInfo.isDir() ? DataError::Kind::NoAccess
@@ -632,8 +631,8 @@ BaseReport checkBase(const QString &dataDir)
     const QStringList present =
         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &file : present) {
-        if (file.endsWith(QLatin1StringView(".txt")) && !usedBy.contains(file.chopped(4)))
-            names.append(file.chopped(4));
+        if (file.endsWith(kPhraseSuffix) && !usedBy.contains(file.chopped(kPhraseSuffix.size())))
+            names.append(file.chopped(kPhraseSuffix.size()));
     }
     std::sort(names.begin(), names.end());
 

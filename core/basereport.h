@@ -114,9 +114,6 @@ struct PhraseFileReport
 
 struct BaseReport
 {
-    static constexpr int kTemplates = 7;
-    static constexpr qsizetype kMaxLines = 32767;
-
     QString dataDir;
     // Templates.txt or the folder DBFiles cannot be read; nothing else is set.
     DataError error;

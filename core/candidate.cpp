@@ -2,7 +2,7 @@
 
 namespace Vellicor {
 
-bool buildCandidate(QStringView templateText, const PhraseDrawer &draw, QString *candidate)
+bool expandTemplate(QStringView templateText, const PhraseDrawer &draw, QString *candidate)
 {
     QString result;
     QString name;

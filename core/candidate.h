@@ -16,6 +16,6 @@ using PhraseDrawer = std::function<bool(const QString &name, QString *phrase)>;
 // does not jump over a slot, so a space, "/" or "." inside braces lands after
 // the phrase. A "{" with no "}" after it draws again for the name of the last
 // closed slot (or the empty name). The whole is lower-cased and ended by CR LF.
-bool buildCandidate(QStringView templateText, const PhraseDrawer &draw, QString *candidate);
+bool expandTemplate(QStringView templateText, const PhraseDrawer &draw, QString *candidate);
 
 } // namespace Vellicor

@@ -1,6 +1,7 @@
 #include "composer.h"
 
 #include "candidate.h"
+#include "layout.h"
 #include "lines.h"
 #include "meter.h"
 
@@ -11,13 +12,6 @@
 #include <cmath>
 
 namespace Vellicor {
-
-namespace {
-
-const QString kTemplatesFile = QStringLiteral("Templates.txt");
-const QString kPhraseFolder = QStringLiteral("DBFiles");
-
-} // namespace
 
 int templateNumber(QByteArrayView line)
 {
@@ -52,12 +46,12 @@ Composer::Composer(const QString &dataDir, RandomSource &random)
 
 QString Composer::templatesPath() const
 {
-    return m_dataDir + u'/' + kTemplatesFile;
+    return Vellicor::templatesPath(m_dataDir);
 }
 
 QString Composer::phrasePath(const QString &name) const
 {
-    return m_dataDir + u'/' + kPhraseFolder + u'/' + name + QLatin1StringView(".txt");
+    return Vellicor::phrasePath(m_dataDir, name);
 }
 
 bool Composer::LoadTemplate(int n, DataError *error, bool *found)
@@ -84,7 +78,7 @@ bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
     const QString path = phrasePath(name);
     // A slot name is data, not a path: it may not climb out of DBFiles, nor
     // smuggle in a NUL that would cut the name short.
-    const QString folder = QDir::cleanPath(m_dataDir + u'/' + kPhraseFolder) + u'/';
+    const QString folder = QDir::cleanPath(phraseFolderPath(m_dataDir)) + u'/';
     if (name.contains(QChar(0)) || !QDir::cleanPath(path).startsWith(folder)) {
         *error = DataError{DataError::Kind::BadName, path, {}};
         return false;
@@ -108,9 +102,9 @@ bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
     return true;
 }
 
-bool Composer::BuildCandidate(QString *candidate, DataError *error)
+bool Composer::drawCandidate(QString *candidate, DataError *error)
 {
-    return buildCandidate(
+    return expandTemplate(
         m_templateText,
         [&](const QString &name, QString *phrase) { return GetPhrase(name, phrase, error); },
         candidate);
@@ -124,7 +118,7 @@ GenerationResult Composer::Generate(bool checkMeter, const AskToContinue &askToC
     int attempts = 0;
     while (!CheckHokku(candidate)) {
         ++attempts;
-        if (!BuildCandidate(&candidate, &result.error)) {
+        if (!drawCandidate(&candidate, &result.error)) {
             result.status = GenerationResult::Status::Failed;
             return result;
         }

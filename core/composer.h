@@ -8,6 +8,7 @@
 #pragma once
 
 #include "dataerror.h"
+#include "layout.h"
 #include "randomsource.h"
 
 #include <QByteArrayView>
@@ -38,8 +39,6 @@ struct GenerationResult
 class Composer
 {
 public:
-    static constexpr int kAskEvery = 1001;
-
     // dataDir holds Templates.txt and the folder DBFiles.
     Composer(const QString &dataDir, RandomSource &random);
 
@@ -55,7 +54,8 @@ public:
     // One random line of DBFiles/name.txt; an empty file gives an empty phrase.
     bool GetPhrase(const QString &name, QString *phrase, DataError *error);
 
-    bool BuildCandidate(QString *candidate, DataError *error);
+    // One candidate from TemplateText, every slot drawn from its file.
+    bool drawCandidate(QString *candidate, DataError *error);
 
     // Builds candidates until one passes (or the first one, with checkMeter
     // off). After every askEvery (at least 1) candidates askToContinue is asked

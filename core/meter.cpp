@@ -1,5 +1,7 @@
 #include "meter.h"
 
+#include "layout.h"
+
 namespace Vellicor {
 
 bool isVowel(QChar c)
@@ -47,20 +49,19 @@ QList<qsizetype> lineVowelCounts(QStringView text)
 bool CheckHokku(QStringView hokku)
 {
     // Stops as soon as the answer is known, so a long text costs little.
-    static constexpr qsizetype meter[] = {5, 7, 5};
     qsizetype line = 0;
     qsizetype count = 0;
     for (QChar c : hokku) {
         if (isVowel(c)) {
             ++count;
         } else if (c == u'\n') {
-            if (line == 3 || count != meter[line])
+            if (line == qsizetype(kMeter.size()) || count != kMeter[line])
                 return false;
             ++line;
             count = 0;
         }
     }
-    return line == 3;
+    return line == qsizetype(kMeter.size());
 }
 
 } // namespace Vellicor

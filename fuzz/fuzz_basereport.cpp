@@ -53,7 +53,7 @@ void checkTemplate(const TemplateReport &t, Composer &composer)
     const bool allPass = t.combinations.value == t.total.value && !t.total.isSaturated();
     for (int i = 0; i < kTries; ++i) {
         QString candidate;
-        if (!composer.BuildCandidate(&candidate, &error)) {
+        if (!composer.drawCandidate(&candidate, &error)) {
             FUZZ_CHECK(!t.canPass()); // a slot that cannot be drawn
             return;
         }
@@ -91,11 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const BaseReport report = checkBase(dir.path());
     FUZZ_CHECK(!report.error.isSet());
-    FUZZ_CHECK(report.templates.size() == BaseReport::kTemplates);
+    FUZZ_CHECK(report.templates.size() == kTemplateCount);
 
     RandomSource random(size);
     Composer composer(dir.path(), random);
-    for (int n = 1; n <= BaseReport::kTemplates; ++n) {
+    for (int n = 1; n <= kTemplateCount; ++n) {
         FUZZ_CHECK(report.templates[n - 1].number == n);
         checkTemplate(report.templates[n - 1], composer);
     }

@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Drawer drawer(parts);
     const QString untouched = QStringLiteral("untouched");
     QString candidate = untouched;
-    const bool built = buildCandidate(
+    const bool built = expandTemplate(
         templateText,
         [&](const QString &name, QString *phrase) { return drawer.draw(name, phrase); },
         &candidate);

@@ -24,7 +24,7 @@ const QString kErrorTitle = QStringLiteral("Vellicor");
 
 // The captions of the template menu; Templates.txt holds the same texts, but
 // the poems are built from the file.
-const QString kTemplateCaptions[frm_Vellicor::kTemplateCount] = {
+const QString kTemplateCaptions[kTemplateCount] = {
     QStringLiteral("{SDELAL} {KAK}/{ON}/{GDE}."),
     QStringLiteral("{KAK} {DELAUT}/{KAKIE} {ONI}/{GDE}."),
     QStringLiteral("{ON}/{KAK} {DELAET}/{GDE}."),

@@ -24,8 +24,6 @@ class frm_Vellicor : public QMainWindow
     Q_OBJECT
 
 public:
-    static constexpr int kTemplateCount = 7;
-
     // programDir holds Templates.txt and DBFiles, and receives the saved poems.
     frm_Vellicor(const QString &programDir, RandomSource &random, QWidget *parent = nullptr);
 

@@ -72,7 +72,7 @@ Enumerated enumerate(const DataFolder &data, const QString &text)
 {
     QStringList names;
     QString ignored;
-    buildCandidate(
+    expandTemplate(
         text,
         [&](const QString &name, QString *phrase) {
             names.append(name);
@@ -96,7 +96,7 @@ Enumerated enumerate(const DataFolder &data, const QString &text)
     for (;;) {
         qsizetype draw = 0;
         QString candidate;
-        buildCandidate(
+        expandTemplate(
             text,
             [&](const QString &, QString *phrase) {
                 *phrase = choices[draw][pick[draw]];

@@ -63,7 +63,7 @@ private Q_SLOTS:
         };
         QStringList draws;
         QString result;
-        const bool ok = buildCandidate(
+        const bool ok = expandTemplate(
             templateText,
             [&](const QString &name, QString *phrase) {
                 draws.append(name);
@@ -79,7 +79,7 @@ private Q_SLOTS:
     void lowerCasesLatinAndCyrillic()
     {
         QString result;
-        buildCandidate(
+        expandTemplate(
             QStringLiteral("{X}"),
             [](const QString &, QString *phrase) {
                 *phrase = QStringLiteral("ЁЛКА Tree ЪЬЙ");
@@ -93,7 +93,7 @@ private Q_SLOTS:
     {
         int draws = 0;
         QString result = QStringLiteral("untouched");
-        QVERIFY(!buildCandidate(
+        QVERIFY(!expandTemplate(
             QStringLiteral("{A} {B}"),
             [&](const QString &, QString *) {
                 ++draws;

@@ -227,7 +227,7 @@ private Q_SLOTS:
             QStringList poems;
             QString candidate;
             for (int i = 0; i < 20; ++i) {
-                composer.BuildCandidate(&candidate, nullptr);
+                composer.drawCandidate(&candidate, nullptr);
                 poems.append(candidate);
             }
             return poems;
