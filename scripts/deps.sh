@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-          libgl-dev fonts-dejavu-core)
+          libgl-dev fonts-dejavu-core fonts-liberation hunspell-ru libhunspell-1.7-0)
 if [ "${1:-run}" = test ]; then
     packages+=(xvfb xauth libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils
                appstream)
