@@ -1,6 +1,7 @@
 #include "composer.h"
 
 #include "candidate.h"
+#include "datafile.h"
 #include "layout.h"
 #include "lines.h"
 #include "meter.h"
@@ -56,20 +57,24 @@ QString Composer::phrasePath(const QString &name) const
 
 bool Composer::LoadTemplate(int n, DataError *error, bool *found)
 {
-    QByteArray bytes;
-    if (!readDataFile(templatesPath(), &bytes, error))
-        return false;
     // Only the line that wins is decoded; its number byte is ASCII either way.
-    QByteArrayView last; // never null once a line matched
-    forEachLine(bytes, [&](QByteArrayView line) {
-        if (templateNumber(line) == n)
-            last = line;
-        return true;
-    });
-    if (!last.isNull())
-        m_templateText = fromWindows1251(last.size() > 1 ? last.sliced(1) : QByteArrayView());
+    QByteArray last;
+    bool matched = false;
+    if (!forEachLineOfFile(
+            templatesPath(),
+            [&](QByteArrayView line, LineEnd) {
+                if (templateNumber(line) == n) {
+                    last = line.size() > 1 ? line.sliced(1).toByteArray() : QByteArray();
+                    matched = true;
+                }
+                return true;
+            },
+            error))
+        return false;
+    if (matched)
+        m_templateText = fromWindows1251(last);
     if (found)
-        *found = !last.isNull();
+        *found = matched;
     return true;
 }
 
@@ -85,25 +90,27 @@ bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
     }
 
     // Two passes, each opening the file anew: count, then fetch line k.
-    QByteArray bytes;
-    if (!readDataFile(path, &bytes, error))
+    qsizetype count = 0;
+    if (!countLinesOfFile(path, &count, error))
         return false;
-    const qsizetype count = countLines(bytes);
 
     const float r = m_random.next();
     // Exact in double for any file that fits in memory; the bound is a guard.
     const qsizetype k = std::min(qsizetype(std::floor(double(count) * double(r) + 1.0)),
                                  std::max(count, qsizetype(1)));
 
-    if (!readDataFile(path, &bytes, error))
+    QByteArray line;
+    bool found = false;
+    if (!lineOfFile(path, k, &line, &found, error))
         return false;
-    const QByteArrayView line = lineAt(bytes, k);
-    *phrase = line.isNull() ? QString() : fromWindows1251(line);
+    *phrase = found ? fromWindows1251(line) : QString();
+    m_draws.append(SlotDraw{name, found ? k : 0, *phrase});
     return true;
 }
 
 bool Composer::drawCandidate(QString *candidate, DataError *error)
 {
+    m_draws.clear();
     return expandTemplate(
         m_templateText,
         [&](const QString &name, QString *phrase) { return GetPhrase(name, phrase, error); },

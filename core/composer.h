@@ -12,6 +12,7 @@
 #include "randomsource.h"
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,14 @@ namespace Vellicor {
 
 // Asked after every askEvery candidates of a run: true goes on.
 using AskToContinue = std::function<bool()>;
+
+// One draw of a candidate: which line of which file filled a slot.
+struct SlotDraw
+{
+    QString name;       // the slot name; the file is DBFiles/name.txt
+    qsizetype line = 0; // 1-based; 0 when the file was empty and gave nothing
+    QString phrase;     // as in the file, before lower-casing
+};
 
 struct GenerationResult
 {
@@ -51,6 +60,9 @@ public:
     bool LoadTemplate(int n, DataError *error, bool *found = nullptr);
     const QString &TemplateText() const { return m_templateText; }
 
+    // The draws of the candidate built last, in the order of the slots.
+    const QList<SlotDraw> &lastDraws() const { return m_draws; }
+
     // One random line of DBFiles/name.txt; an empty file gives an empty phrase.
     bool GetPhrase(const QString &name, QString *phrase, DataError *error);
 
@@ -67,6 +79,7 @@ private:
     QString m_dataDir;
     RandomSource &m_random;
     QString m_templateText;
+    QList<SlotDraw> m_draws;
 };
 
 // The number of a template line: its first character as a decimal digit,

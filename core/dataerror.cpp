@@ -32,6 +32,21 @@ QString DataError::reason() const
     case Kind::BadName:
         text = QStringLiteral("имя ведёт за пределы папки");
         break;
+    case Kind::NotAFolder:
+        text = QStringLiteral("на месте папки стоит файл");
+        break;
+    case Kind::NotRegularFile:
+        text = QStringLiteral("это не обычный файл");
+        break;
+    case Kind::LinkLoop:
+        text = QStringLiteral("ссылки на пути замыкаются в кольцо");
+        break;
+    case Kind::NameTooLong:
+        text = QStringLiteral("слишком длинное имя");
+        break;
+    case Kind::ReadOnlyFileSystem:
+        text = QStringLiteral("файловая система только для чтения");
+        break;
     }
     if (!detail.isEmpty())
         text += QStringLiteral(" (%1)").arg(detail);

@@ -11,13 +11,18 @@ struct DataError
     enum class Kind
     {
         None,
-        FileMissing,   // the file does not exist
-        FolderMissing, // a folder on its path does not exist
-        IsFolder,      // a folder stands where the file should be
-        NoAccess,      // it exists but may not be opened
-        ReadFailed,    // it opened, but reading it failed
-        WriteFailed,   // it could not be created or written completely
-        BadName,       // the name would lead outside its folder
+        FileMissing,        // the file does not exist
+        FolderMissing,      // a folder on its path does not exist
+        IsFolder,           // a folder stands where the file should be
+        NoAccess,           // it exists but may not be opened
+        ReadFailed,         // it opened, but reading it failed
+        WriteFailed,        // it could not be created or written completely
+        BadName,            // the name would lead outside its folder
+        NotAFolder,         // a file stands where a folder of the path should be
+        NotRegularFile,     // a FIFO, a device or a socket, which is never read
+        LinkLoop,           // symbolic links on the path lead round in a circle
+        NameTooLong,        // the name, or a part of it, is longer than the system allows
+        ReadOnlyFileSystem, // the file system allows no writing
     };
 
     Kind kind = Kind::None;

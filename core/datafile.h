@@ -1,0 +1,45 @@
+// Reading the data files: only regular files, never blocking, in a bounded
+// buffer.
+//
+// A phrase file is read twice for every draw, so the reading is plain POSIX
+// calls on a fixed buffer; only a whole line that a caller asks for is ever
+// held. Anything that is not a regular file after following links (a FIFO, a
+// device, a folder) is refused before the first read, so that no file can
+// block the program or feed it endlessly.
+#pragma once
+
+#include "dataerror.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+namespace Vellicor {
+
+// How a line ended in the file.
+enum class LineEnd : quint8
+{
+    None, // the last line, without a terminator
+    CrLf,
+    Lf,
+    Cr,
+};
+
+// Calls visit(line, end) for every line of the file in order; visit returns
+// false to stop early. Holds a fixed buffer and at most the longest line.
+using LineVisitor = std::function<bool(QByteArrayView line, LineEnd end)>;
+bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError *error);
+
+// The number of lines of the file.
+bool countLinesOfFile(const QString &path, qsizetype *count, DataError *error);
+
+// Line k (1-based) of the file, read to its end; *found is false when the
+// file has fewer than k lines.
+bool lineOfFile(const QString &path, qsizetype k, QByteArray *line, bool *found, DataError *error);
+
+// Classifies a failed open or read of path from its errno.
+DataError fileError(const QString &path, int errorNumber);
+
+} // namespace Vellicor
