@@ -9,6 +9,9 @@ if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_PREFIX}")
 endif()
 cmake_path(SET _vellicor_root NORMALIZE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/")
 string(REGEX REPLACE "(.)/$" "\\1" _vellicor_root "${_vellicor_root}")
+# CMake's list of installed files names them under the prefix, without DESTDIR.
+cmake_path(SET _vellicor_prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}/")
+string(REGEX REPLACE "(.)/$" "\\1" _vellicor_prefix "${_vellicor_prefix}")
 set(_vellicor_home "${_vellicor_root}/${VELLICOR_USER_DIR}")
 set(_vellicor_manifest "${_vellicor_home}/.install-manifest")
 
