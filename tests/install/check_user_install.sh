@@ -74,6 +74,12 @@ if [ -n "$window" ]; then
     rc=$?
     set -e
     [ $rc -eq 124 ] || fail "the menu entry's program ended with $rc"
+    # Through the link in bin/ it finds Templates.txt too (without it, it would end at once).
+    set +e
+    (cd / && QT_QPA_PLATFORM=offscreen timeout 2 "$prefix/bin/vellicor")
+    rc=$?
+    set -e
+    [ $rc -eq 124 ] || fail "bin/vellicor ended with $rc"
 fi
 
 # --- The person saves a poem and edits a phrase file (Windows-1251, CR LF) ---
