@@ -1,7 +1,8 @@
 # Runs at install time, before the per-user layout is copied. It notes which
 # folders exist already (uninstalling removes only the ones this install made)
 # and puts aside the data files the person has changed since an earlier
-# install, so that installing again does not overwrite their phrase base.
+# install, so that installing again does not overwrite their phrase base. (An
+# install that stops half-way leaves such a file as NAME.vellicor-own.)
 # Set by the caller: VELLICOR_USER_DIR, VELLICOR_USER_DIRS, VELLICOR_DATA_DIR.
 
 if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_PREFIX}")
@@ -17,13 +18,15 @@ set(_vellicor_manifest "${_vellicor_home}/.install-manifest")
 
 # What an earlier install recorded: the folders it made, and each file's checksum.
 set(_vellicor_new_dirs "")
+set(_vellicor_old_lines "")
 if(EXISTS "${_vellicor_manifest}")
     file(STRINGS "${_vellicor_manifest}" _vellicor_lines)
     foreach(line IN LISTS _vellicor_lines)
         if(line MATCHES "^dir\t[^\t]*\t(.*)$")
             list(APPEND _vellicor_new_dirs "${CMAKE_MATCH_1}")
-        elseif(line MATCHES "^file\t([0-9a-f]+)\t(.*)$")
-            set("_vellicor_old_sum/${CMAKE_MATCH_2}" "${CMAKE_MATCH_1}")
+        elseif(line MATCHES "^(file|link)\t([^\t]+)\t(.*)$")
+            list(APPEND _vellicor_old_lines "${line}")
+            set("_vellicor_old_sum/${CMAKE_MATCH_3}" "${CMAKE_MATCH_2}")
         endif()
     endforeach()
 endif()

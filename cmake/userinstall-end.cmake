@@ -29,6 +29,16 @@ foreach(rel IN LISTS _vellicor_entries)
         string(APPEND _text "file\t${_sum}\t${rel}\n")
     endif()
 endforeach()
+# What an earlier version installed and this one no longer ships stays listed,
+# so that uninstalling still knows it.
+foreach(line IN LISTS _vellicor_old_lines)
+    string(REGEX REPLACE "^[^\t]+\t[^\t]+\t" "" _rel "${line}")
+    set(_path "${_vellicor_root}/${_rel}")
+    list(FIND _vellicor_entries "${_rel}" _at) # install scripts run without policies: no IN_LIST
+    if(_at EQUAL -1 AND (EXISTS "${_path}" OR IS_SYMLINK "${_path}"))
+        string(APPEND _text "${line}\n")
+    endif()
+endforeach()
 list(REMOVE_DUPLICATES _vellicor_new_dirs)
 foreach(dir IN LISTS _vellicor_new_dirs)
     if(dir STREQUAL "." OR IS_DIRECTORY "${_vellicor_root}/${dir}")

@@ -91,6 +91,11 @@ cp "$home/hokku1.txt" "$scratch/poem" && cp "$home/DBFiles/ON.txt" "$scratch/edi
 [ "$("$prefix/bin/vellicor-cli" -t 3 --no-check -s 1 | head -n 1)" = кот ] ||
     fail "the link does not read the installed phrase base"
 
+# An earlier version shipped a file this one does not: it stays listed, and goes at uninstall.
+printf 'старое\r\n' | iconv -f utf-8 -t cp1251 >"$home/DBFiles/OLD.txt"
+printf 'file\t%s\tlib/vellicor/DBFiles/OLD.txt\n' "$(sha256sum <"$home/DBFiles/OLD.txt" | cut -d' ' -f1)" \
+    >>"$home/.install-manifest"
+
 # --- Installing again keeps both ---
 log=$(cmake --install "$build" --prefix "$prefix")
 grep -qF "Kept your own: $home/DBFiles/ON.txt" <<<"$log" || fail "reinstall did not say it kept ON.txt"
