@@ -9,6 +9,14 @@ cd "$(dirname "$0")/.."
 # Absolute, without creating it: the install notes which folders it makes.
 prefix=$(realpath -m -- "${1:-$HOME/.local}")
 
+# The program writes into its own folder (poems, the edited base): a folder
+# that only root may change would leave the person unable to save.
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ]; then
+    echo "install.sh: run it as yourself, not through sudo: Vellicor installs for one user," >&2
+    echo "and only the set-up of missing packages asks for sudo on its own." >&2
+    exit 2
+fi
+
 bash scripts/deps.sh run
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build

@@ -37,7 +37,8 @@ for row in "${rows[@]}"; do
     got=$(bash -c 'source "$1"; eval "COMP_WORDS=($2)"; COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
                    _vellicor_cli; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$words" |
           LC_ALL=C sort | xargs)
-    want=$(printf '%s\n' $want | LC_ALL=C sort | xargs)
+    read -ra want_words <<<"$want"
+    want=$(printf '%s\n' "${want_words[@]}" | LC_ALL=C sort | xargs)
     if [ "$got" != "$want" ]; then
         echo "FAIL $name: '$words' gives '$got', expected '$want'"
         failed=1
