@@ -74,6 +74,20 @@ if [ -n "$window" ]; then
     rc=$?
     set -e
     [ $rc -eq 124 ] || fail "the menu entry's program ended with $rc"
+    # The desktop ties the window to its entry by WM_CLASS: Qt names the class
+    # after the application name, which must be the entry's StartupWMClass.
+    if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null; then
+        # shellcheck disable=SC2016 # the inner script expands its own arguments
+        class=$(cd / && QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a bash -c '
+            "$1" & pid=$!
+            window=$(xdotool search --sync --pid "$pid" | head -n 1)
+            xprop -id "$window" WM_CLASS
+            kill "$pid"' _ "$(value Exec)" 2>/dev/null) || true
+        [ "$class" = "WM_CLASS(STRING) = \"vellicor\", \"$(value StartupWMClass)\"" ] ||
+            fail "the window's WM_CLASS is '$class'"
+    else
+        echo "xvfb-run, xdotool or xprop missing: WM_CLASS not checked"
+    fi
     # Through the link in bin/ it finds Templates.txt too (without it, it would end at once).
     set +e
     (cd / && QT_QPA_PLATFORM=offscreen timeout 2 "$prefix/bin/vellicor")
