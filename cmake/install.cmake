@@ -14,6 +14,11 @@
 # its menu entry starts `vellicor` from PATH.
 
 set(VELLICOR_USER_DIR lib/vellicor)
+# Without --prefix, too, the install is for the person building, never into a
+# folder only root may write.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME})
+    set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.local" CACHE PATH "Install prefix" FORCE)
+endif()
 
 # The facts the man pages and the completion repeat, read from their one home.
 file(READ ${PROJECT_SOURCE_DIR}/core/layout.h _vellicor_layout)
