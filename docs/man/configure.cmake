@@ -1,0 +1,5 @@
+# cmake -DIN=… -DOUT=… -DCOMMON=… -DVERSION=… -DDATE=… -DTEMPLATES_FILE=…
+#       -DPHRASE_FOLDER=… -DTEMPLATE_COUNT=… -DASK_EVERY=… -P configure.cmake
+file(READ "${COMMON}" _common)
+string(CONFIGURE "${_common}" COMMON @ONLY)
+configure_file("${IN}" "${OUT}" @ONLY)
