@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-
           libgl-dev fonts-dejavu-core fonts-liberation hunspell-ru libhunspell-1.7-0)
 if [ "${1:-run}" = test ]; then
     packages+=(xvfb xauth libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils
-               appstream)
+               appstream man-db x11-utils xdotool)
 fi
 
 missing=()
