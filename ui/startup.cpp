@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
+
 namespace Vellicor {
 
 void setUpApplication(QApplication &app)
@@ -14,6 +16,11 @@ void setUpApplication(QApplication &app)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vellicor.Vellicor"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vellicor/vellicor.png")));
     installRussianQtTranslation(app);
+#ifdef SIGXFSZ
+    // Past a file size limit (ulimit -f) a write then fails with EFBIG, which
+    // a save reports, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 std::unique_ptr<frm_Vellicor> loadMainWindow(const QString &programDir, RandomSource &random)

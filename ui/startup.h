@@ -12,7 +12,8 @@ namespace Vellicor {
 class RandomSource;
 class frm_Vellicor;
 
-// The application's name, desktop entry, icon and Qt's Russian texts.
+// The application's name, desktop entry, icon and Qt's Russian texts; a
+// file size limit fails a write instead of ending the program.
 void setUpApplication(QApplication &app);
 
 // The main window on programDir, after its Load; null when Form_Load failed
