@@ -8,11 +8,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextDocument>
 
 namespace Vellicor {
@@ -64,6 +68,16 @@ QMenu *addBarMenu(QMenuBar *bar, const QString &name, const QString &caption)
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
     return menu;
+}
+
+// The width a window needs for its whole title: the text in the title font,
+// bold as window managers tend to draw it, beside an icon and a close box.
+int titleWidth(const QWidget *window)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) +
+           3 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
 }
 
 } // namespace
@@ -267,7 +281,10 @@ void frm_Vellicor::SaveHokku()
     input.setLabelText(QStringLiteral("Введите имя файла"));
     input.setInputMode(QInputDialog::TextInput);
     input.setTextValue(QStringLiteral("hokku1.txt"));
-    input.setMinimumWidth(320); // wide enough for its title to show whole
+    // The dialog's layout sets its minimum size from its contents, whatever
+    // is set on the dialog itself; a wide enough line edit widens it.
+    if (auto *edit = input.findChild<QLineEdit *>())
+        edit->setMinimumWidth(titleWidth(&input));
     if (input.exec() != QDialog::Accepted)
         return;
     const QString name = input.textValue();

@@ -3,6 +3,8 @@
 #include "startup.h"
 
 #include <QDir>
+#include <QFontDatabase>
+#include <QStyle>
 
 #include <cerrno>
 #include <csignal>
@@ -225,6 +227,28 @@ private Q_SLOTS:
         QCOMPARE(done.buttons, QMessageBox::Ok);
         QCOMPARE(done.text, QStringLiteral("Хокку сохранено в файл ") +
                                 QDir::toNativeSeparators(program.data.path() + u'/' + name));
+    }
+
+    void savePrompt_showsItsTitle()
+    {
+        // Wide enough for the title in the title font, beside an icon and a
+        // close box of a title bar's height each.
+        Program program;
+        writeFittingBase(program.data);
+        QVERIFY(program.start());
+        int width = 0;
+        int needed = 0;
+        ModalScript script{[&](QWidget *modal) {
+            const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+            needed = metrics.horizontalAdvance(QStringLiteral("Сохранить в файл")) +
+                     2 * modal->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, modal);
+            width = modal->width();
+            static_cast<QDialog *>(modal)->reject();
+        }};
+        program.click("btn_Save");
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.seen().at(0).title, QStringLiteral("Сохранить в файл"));
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     void save_fromMenu()
