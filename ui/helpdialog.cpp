@@ -85,8 +85,10 @@ frm_Help::frm_Help(QWidget *parent)
     Command1->setGeometry(280, 242, 105, 25);
     Command1->setFont(formFont(true));
     Command1->setAccessibleName(QStringLiteral("Ok"));
-    // Buttons in a QDialog would otherwise take Enter once they have the focus.
+    // An auto-default button would become the dialog's default; Enter in the
+    // text box breaks a line, and presses the button only when it has the focus.
     Command1->setAutoDefault(false);
+    pressOnEnter(Command1);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
     setTabOrder(txt_Help, Command1);

@@ -44,7 +44,9 @@ QPushButton *addButton(QWidget *parent, const QString &name, const QString &capt
     button->setObjectName(name);
     button->setGeometry(rect);
     button->setAccessibleName(caption);
-    button->setAutoDefault(false); // no button answers Enter for the window
+    // No button is the window's default; Enter presses only the focused one.
+    button->setAutoDefault(false);
+    pressOnEnter(button);
     return button;
 }
 

@@ -219,6 +219,41 @@ private Q_SLOTS:
         QVERIFY(seen.dialog.isNull());
     }
 
+    void help_enterOnOk_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void help_enterOnOk()
+    {
+        // With the focus on Ok, Enter presses it as Space does, and the text
+        // is left as it was.
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Program program;
+        writeFittingBase(program.data);
+        QVERIFY(program.start());
+        Seen seen;
+        QString text;
+        ModalScript script{[&](QWidget *modal) {
+            seen.dialog = modal;
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+            seen.focus = modal->focusWidget()->objectName();
+            QTest::keyClick(modal->focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            text = child<QPlainTextEdit>(modal, "txt_Help")->toPlainText();
+        }};
+        program.trigger("mmi_AboutHelp");
+        VERIFY_SCRIPT(script);
+        QCOMPARE(seen.focus, QStringLiteral("Command1"));
+        QVERIFY(seen.dialog.isNull());
+        QString shipped = Vellicor::helpText();
+        shipped.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
+        QCOMPARE(text, shipped);
+    }
+
     void help_opensFresh()
     {
         // Edits are lost on closing; the next opening shows the text as shipped.

@@ -2,6 +2,7 @@
 #include "saving.h"
 #include "startup.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDatabase>
 #include <QStyle>
@@ -249,6 +250,54 @@ private Q_SLOTS:
         VERIFY_SCRIPT(script);
         QCOMPARE(script.seen().at(0).title, QStringLiteral("Сохранить в файл"));
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
+    void savePrompt_enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focus"); // the prompt's button
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("OK, Return") << QStringLiteral("OK") << int(Qt::Key_Return) << true;
+        QTest::newRow("OK, keypad Enter") << QStringLiteral("OK") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Cancel, Return") << QStringLiteral("Cancel") << int(Qt::Key_Return) << false;
+        QTest::newRow("Cancel, keypad Enter")
+            << QStringLiteral("Cancel") << int(Qt::Key_Enter) << false;
+    }
+    void savePrompt_enterPressesTheFocusedButton()
+    {
+        // In the prompt and in the box that follows, Enter presses the
+        // button that has the focus.
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, saved);
+        Program program;
+        writeFittingBase(program.data);
+        QVERIFY(program.start());
+        program.click("btn_Generate");
+        const auto modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        const auto pressFocused = [&](QWidget *modal) {
+            QTest::keyClick(modal->focusWidget(), Qt::Key(key), modifiers);
+        };
+        ModalScript script{[&](QWidget *modal) {
+            auto *buttons = modal->findChild<QDialogButtonBox *>();
+            buttons
+                ->button(focus == QStringLiteral("OK") ? QDialogButtonBox::Ok
+                                                       : QDialogButtonBox::Cancel)
+                ->setFocus();
+            pressFocused(modal);
+        }};
+        if (saved) {
+            script.then([&](QWidget *modal) {
+                static_cast<QMessageBox *>(modal)->button(QMessageBox::Ok)->setFocus();
+                pressFocused(modal);
+            });
+        }
+        program.click("btn_Save");
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.seen().size(), saved ? 2 : 1);
+        if (saved)
+            QCOMPARE(script.seen().at(1).title, QStringLiteral("Сохранено"));
+        QCOMPARE(QFile::exists(program.data.filePath(QStringLiteral("hokku1.txt"))), saved);
     }
 
     void save_fromMenu()
