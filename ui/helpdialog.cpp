@@ -3,6 +3,7 @@
 #include "forms.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -29,22 +30,38 @@ qreal widestWrappedLine(const QString &text, const QFont &font)
     return widest;
 }
 
-// The lines were wrapped for a narrow font; the system's sans is wider, and
-// at full size the box would break most lines a second time, so the text
-// gets the largest size at which each of its lines stays whole.
-QFont helpFont(QPlainTextEdit *box, const QString &text)
+// The room for a line inside the box, beside its scroll bar.
+qreal lineRoom(QPlainTextEdit *box)
 {
-    const qreal room =
-        box->width() - 2 * box->frameWidth() -
-        box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box->verticalScrollBar()) -
-        2 * box->document()->documentMargin() - box->cursorWidth();
+    return box->width() - 2 * box->frameWidth() -
+           box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                     box->verticalScrollBar()) -
+           2 * box->document()->documentMargin() - box->cursorWidth();
+}
+
+} // namespace
+
+QFont helpFont(const QString &text, qreal room, const QStringList &narrowFaces)
+{
     QFont font = formFont();
+    if (widestWrappedLine(text, font) <= room)
+        return font;
+    for (const QString &face : narrowFaces) {
+        QFont narrow = font;
+        narrow.setFamily(face);
+        // Asked for a face that is not there, the font database substitutes another.
+        if (QFontInfo(narrow).family() == face && widestWrappedLine(text, narrow) <= room)
+            return narrow;
+    }
     while (font.pointSizeF() > 6 && widestWrappedLine(text, font) > room)
         font.setPointSizeF(font.pointSizeF() - 0.25);
     return font;
 }
 
-} // namespace
+QStringList narrowHelpFaces()
+{
+    return {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow")};
+}
 
 QString helpText()
 {
@@ -74,7 +91,7 @@ frm_Help::frm_Help(QWidget *parent)
     txt_Help->setAccessibleName(QStringLiteral("Помощь"));
     // The box breaks a line once at CR LF, as at a lone LF.
     const QString text = helpText();
-    txt_Help->setFont(helpFont(txt_Help, text));
+    txt_Help->setFont(helpFont(text, lineRoom(txt_Help), narrowHelpFaces()));
     txt_Help->setPlainText(text);
 
     addLine(this, QStringLiteral("Line1_1"), QRect(0, 235, 440, 1), QColor(128, 128, 128));

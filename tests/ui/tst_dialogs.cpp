@@ -4,6 +4,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -180,6 +182,49 @@ private Q_SLOTS:
         QCOMPARE(help.focusWidget(), txt_Help);
         QTest::keyClick(txt_Help, Qt::Key_Tab);
         QCOMPARE(help.focusWidget(), Command1);
+    }
+
+    void help_font_data()
+    {
+        QTest::addColumn<QStringList>("faces");
+        QTest::addColumn<bool>("narrow"); // the narrow face is to be taken
+        QTest::newRow("Liberation Sans Narrow")
+            << QStringList{QStringLiteral("Liberation Sans Narrow")} << true;
+        QTest::newRow("narrow face missing")
+            << QStringList{QStringLiteral("No Such Narrow Face")} << false;
+        QTest::newRow("no narrow face") << QStringList{} << false;
+    }
+    void help_font()
+    {
+        // The window's size in a narrow face where one is installed, else the
+        // window's face, smaller; either way every hand-wrapped line fits.
+        QFETCH(QStringList, faces);
+        QFETCH(bool, narrow);
+        frm_Help help;
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        auto *txt_Help = child<QPlainTextEdit>(&help, "txt_Help");
+        const qreal room = txt_Help->viewport()->width() -
+                           2 * txt_Help->document()->documentMargin() - txt_Help->cursorWidth();
+        const QString text = Vellicor::helpText();
+        const QFont font = Vellicor::helpFont(text, room, faces);
+
+        const QFontMetricsF metrics(font);
+        for (const QString &line : text.split(QLatin1StringView("\r\n"))) {
+            if (line.size() <= 77)
+                QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= room, qPrintable(line));
+        }
+        const bool installed = !faces.isEmpty() && QFontDatabase::hasFamily(faces.first());
+        if (narrow && !installed)
+            QSKIP("Liberation Sans Narrow is not installed (scripts/deps.sh installs it)");
+        if (narrow) {
+            QCOMPARE(QFontInfo(font).family(), faces.first());
+            QCOMPARE(font.pointSizeF(), 8.25);
+            QCOMPARE(txt_Help->font(), font); // what the dialog itself shows
+        } else {
+            QVERIFY(QFontInfo(font).family() != faces.value(0));
+            QVERIFY(font.pointSizeF() >= 6 && font.pointSizeF() <= 8.25);
+        }
     }
 
     void help_keys_data()
