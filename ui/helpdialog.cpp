@@ -19,6 +19,10 @@ namespace {
 // lines are left for the box to wrap.
 constexpr qsizetype kWrapColumn = 77;
 
+// Squeezed a few percent a face still reads as itself, better than a
+// narrow face or a smaller size; further it starts to look pinched.
+constexpr int kMinStretch = 94;
+
 qreal widestWrappedLine(const QString &text, const QFont &font)
 {
     const QFontMetricsF metrics(font);
@@ -41,26 +45,36 @@ qreal lineRoom(QPlainTextEdit *box)
 
 } // namespace
 
-QFont helpFont(const QString &text, qreal room, const QStringList &narrowFaces)
+QFont helpFont(const QString &text, qreal room, const QStringList &faces)
 {
     QFont font = formFont();
     if (widestWrappedLine(text, font) <= room)
         return font;
-    for (const QString &face : narrowFaces) {
-        QFont narrow = font;
-        narrow.setFamily(face);
+    for (const QString &face : faces) {
+        QFont candidate = font;
+        candidate.setFamily(face);
         // Asked for a face that is not there, the font database substitutes another.
-        if (QFontInfo(narrow).family() == face && widestWrappedLine(text, narrow) <= room)
-            return narrow;
+        if (QFontInfo(candidate).family() != face)
+            continue;
+        const qreal widest = widestWrappedLine(text, candidate);
+        if (widest <= room)
+            return candidate;
+        const int stretch = int(100 * room / widest);
+        if (stretch < kMinStretch)
+            continue;
+        candidate.setStretch(stretch);
+        if (widestWrappedLine(text, candidate) <= room)
+            return candidate;
     }
     while (font.pointSizeF() > 6 && widestWrappedLine(text, font) > room)
         font.setPointSizeF(font.pointSizeF() - 0.25);
     return font;
 }
 
-QStringList narrowHelpFaces()
+QStringList helpFaces()
 {
-    return {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow")};
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+            QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow")};
 }
 
 QString helpText()
@@ -91,7 +105,7 @@ frm_Help::frm_Help(QWidget *parent)
     txt_Help->setAccessibleName(QStringLiteral("Помощь"));
     // The box breaks a line once at CR LF, as at a lone LF.
     const QString text = helpText();
-    txt_Help->setFont(helpFont(text, lineRoom(txt_Help), narrowHelpFaces()));
+    txt_Help->setFont(helpFont(text, lineRoom(txt_Help), helpFaces()));
     txt_Help->setPlainText(text);
 
     addLine(this, QStringLiteral("Line1_1"), QRect(0, 235, 440, 1), QColor(128, 128, 128));

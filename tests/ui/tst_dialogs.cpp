@@ -187,19 +187,27 @@ private Q_SLOTS:
     void help_font_data()
     {
         QTest::addColumn<QStringList>("faces");
-        QTest::addColumn<bool>("narrow"); // the narrow face is to be taken
-        QTest::newRow("Liberation Sans Narrow")
-            << QStringList{QStringLiteral("Liberation Sans Narrow")} << true;
-        QTest::newRow("narrow face missing")
-            << QStringList{QStringLiteral("No Such Narrow Face")} << false;
-        QTest::newRow("no narrow face") << QStringList{} << false;
+        QTest::addColumn<QString>("taken"); // empty: the window's face, made smaller
+        const QString sans = QStringLiteral("Liberation Sans");
+        const QString narrow = QStringLiteral("Liberation Sans Narrow");
+        const QString missing = QStringLiteral("No Such Face");
+        QTest::newRow("the dialog's choice") << Vellicor::helpFaces() << sans;
+        QTest::newRow("Liberation Sans, a little narrower") << QStringList{sans} << sans;
+        QTest::newRow("Liberation Sans Narrow") << QStringList{narrow} << narrow;
+        QTest::newRow("the first face missing") << QStringList{missing, narrow} << narrow;
+        QTest::newRow("all faces missing") << QStringList{missing} << QString();
+        QTest::newRow("no faces") << QStringList{} << QString();
     }
     void help_font()
     {
-        // The window's size in a narrow face where one is installed, else the
+        // The window's size in an installed face that fits, else the
         // window's face, smaller; either way every hand-wrapped line fits.
         QFETCH(QStringList, faces);
-        QFETCH(bool, narrow);
+        QFETCH(QString, taken);
+        for (const QString &face : faces) {
+            if (face.startsWith(QStringLiteral("Liberation")) && !QFontDatabase::hasFamily(face))
+                QSKIP("Liberation fonts missing (scripts/deps.sh installs them)");
+        }
         frm_Help help;
         help.show();
         QVERIFY(QTest::qWaitForWindowExposed(&help));
@@ -214,17 +222,17 @@ private Q_SLOTS:
             if (line.size() <= 77)
                 QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= room, qPrintable(line));
         }
-        const bool installed = !faces.isEmpty() && QFontDatabase::hasFamily(faces.first());
-        if (narrow && !installed)
-            QSKIP("Liberation Sans Narrow is not installed (scripts/deps.sh installs it)");
-        if (narrow) {
-            QCOMPARE(QFontInfo(font).family(), faces.first());
+        if (!taken.isEmpty()) {
+            QCOMPARE(QFontInfo(font).family(), taken);
             QCOMPARE(font.pointSizeF(), 8.25);
-            QCOMPARE(txt_Help->font(), font); // what the dialog itself shows
+            // Squeezed by a few percent at most.
+            QVERIFY2(font.stretch() == 0 || font.stretch() >= 94, qPrintable(font.toString()));
         } else {
-            QVERIFY(QFontInfo(font).family() != faces.value(0));
+            QVERIFY(!faces.contains(QFontInfo(font).family()));
             QVERIFY(font.pointSizeF() >= 6 && font.pointSizeF() <= 8.25);
         }
+        if (faces == Vellicor::helpFaces())
+            QCOMPARE(txt_Help->font(), font); // what the dialog itself shows
     }
 
     void help_keys_data()
