@@ -10,17 +10,19 @@
 
 namespace Vellicor {
 
+void ignoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 void setUpApplication(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("Vellicor"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vellicor.Vellicor"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vellicor/vellicor.png")));
     installRussianQtTranslation(app);
-#ifdef SIGXFSZ
-    // Past a file size limit (ulimit -f) a write then fails with EFBIG, which
-    // a save reports, instead of the signal ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
 }
 
 std::unique_ptr<frm_Vellicor> loadMainWindow(const QString &programDir, RandomSource &random)

@@ -12,8 +12,12 @@ namespace Vellicor {
 class RandomSource;
 class frm_Vellicor;
 
-// The application's name, desktop entry, icon and Qt's Russian texts; a
-// file size limit fails a write instead of ending the program.
+// Before anything else: past a file size limit (ulimit -f) a write then
+// fails with EFBIG, which a save reports, instead of SIGXFSZ ending the
+// program; Qt itself may write a cache file while it starts.
+void ignoreFileSizeSignal();
+
+// The application's name, desktop entry, icon and Qt's Russian texts.
 void setUpApplication(QApplication &app);
 
 // The main window on programDir, after its Load; null when Form_Load failed

@@ -664,14 +664,14 @@ private Q_SLOTS:
 
     void save_underFileSizeLimit()
     {
-        // With the start-up's handling of SIGXFSZ, a write past the limit
+        // With the program's handling of SIGXFSZ, a write past the limit
         // fails and is reported; without it the signal would end the test.
         Program program;
         writeFittingBase(program.data);
         QVERIFY(program.start());
         program.click("btn_Generate");
         std::signal(SIGXFSZ, SIG_DFL);
-        Vellicor::setUpApplication(*qApp);
+        Vellicor::ignoreFileSizeSignal();
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
         const rlimit limit{4, old.rlim_max};
