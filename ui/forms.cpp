@@ -1,10 +1,38 @@
 #include "forms.h"
 
+#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPalette>
 
 namespace Vellicor {
+
+namespace {
+
+class EnterPresses : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *button = static_cast<QAbstractButton *>(watched);
+        // A held key presses once, not once for every repeat.
+        if (!key->isAutoRepeat() && button->isEnabled())
+            button->click();
+        return true;
+    }
+};
+
+} // namespace
 
 QFont formFont(bool bold)
 {
@@ -32,6 +60,11 @@ QFrame *addLine(QWidget *parent, const QString &objectName, const QRect &rect, c
     line->setPalette(palette);
     line->setAutoFillBackground(true);
     return line;
+}
+
+void pressOnEnter(QAbstractButton *button)
+{
+    button->installEventFilter(new EnterPresses(button));
 }
 
 QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon,

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 
+class QAbstractButton;
 class QFrame;
 class QWidget;
 
@@ -19,6 +20,11 @@ Qt::WindowFlags fixedWindowFlags(Qt::WindowType type);
 
 // One line of an etched separator: a filled strip of the given colour.
 QFrame *addLine(QWidget *parent, const QString &objectName, const QRect &rect, const QColor &color);
+
+// Enter (Return or the keypad's) presses the button while it has the focus,
+// as Space does, without making it a default button that takes Enter from
+// the rest of its window.
+void pressOnEnter(QAbstractButton *button);
 
 // Modal to the whole application; the text is shown as plain text, since
 // paths and phrases may hold "<". Returns the button pressed.

@@ -3,6 +3,7 @@
 #include "forms.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -18,6 +19,10 @@ namespace {
 // lines are left for the box to wrap.
 constexpr qsizetype kWrapColumn = 77;
 
+// Squeezed a few percent a face still reads as itself, better than a
+// narrow face or a smaller size; further it starts to look pinched.
+constexpr int kMinStretch = 94;
+
 qreal widestWrappedLine(const QString &text, const QFont &font)
 {
     const QFontMetricsF metrics(font);
@@ -29,22 +34,48 @@ qreal widestWrappedLine(const QString &text, const QFont &font)
     return widest;
 }
 
-// The lines were wrapped for a narrow font; the system's sans is wider, and
-// at full size the box would break most lines a second time, so the text
-// gets the largest size at which each of its lines stays whole.
-QFont helpFont(QPlainTextEdit *box, const QString &text)
+// The room for a line inside the box, beside its scroll bar.
+qreal lineRoom(QPlainTextEdit *box)
 {
-    const qreal room =
-        box->width() - 2 * box->frameWidth() -
-        box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box->verticalScrollBar()) -
-        2 * box->document()->documentMargin() - box->cursorWidth();
+    return box->width() - 2 * box->frameWidth() -
+           box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                     box->verticalScrollBar()) -
+           2 * box->document()->documentMargin() - box->cursorWidth();
+}
+
+} // namespace
+
+QFont helpFont(const QString &text, qreal room, const QStringList &faces)
+{
     QFont font = formFont();
+    if (widestWrappedLine(text, font) <= room)
+        return font;
+    for (const QString &face : faces) {
+        QFont candidate = font;
+        candidate.setFamily(face);
+        // Asked for a face that is not there, the font database substitutes another.
+        if (QFontInfo(candidate).family() != face)
+            continue;
+        const qreal widest = widestWrappedLine(text, candidate);
+        if (widest <= room)
+            return candidate;
+        const int stretch = int(100 * room / widest);
+        if (stretch < kMinStretch)
+            continue;
+        candidate.setStretch(stretch);
+        if (widestWrappedLine(text, candidate) <= room)
+            return candidate;
+    }
     while (font.pointSizeF() > 6 && widestWrappedLine(text, font) > room)
         font.setPointSizeF(font.pointSizeF() - 0.25);
     return font;
 }
 
-} // namespace
+QStringList helpFaces()
+{
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+            QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow")};
+}
 
 QString helpText()
 {
@@ -74,7 +105,7 @@ frm_Help::frm_Help(QWidget *parent)
     txt_Help->setAccessibleName(QStringLiteral("Помощь"));
     // The box breaks a line once at CR LF, as at a lone LF.
     const QString text = helpText();
-    txt_Help->setFont(helpFont(txt_Help, text));
+    txt_Help->setFont(helpFont(text, lineRoom(txt_Help), helpFaces()));
     txt_Help->setPlainText(text);
 
     addLine(this, QStringLiteral("Line1_1"), QRect(0, 235, 440, 1), QColor(128, 128, 128));
@@ -85,8 +116,10 @@ frm_Help::frm_Help(QWidget *parent)
     Command1->setGeometry(280, 242, 105, 25);
     Command1->setFont(formFont(true));
     Command1->setAccessibleName(QStringLiteral("Ok"));
-    // Buttons in a QDialog would otherwise take Enter once they have the focus.
+    // An auto-default button would become the dialog's default; Enter in the
+    // text box breaks a line, and presses the button only when it has the focus.
     Command1->setAutoDefault(false);
+    pressOnEnter(Command1);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
     setTabOrder(txt_Help, Command1);

@@ -32,6 +32,7 @@ bool displayMissing(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    Vellicor::ignoreFileSizeSignal();
     if (displayMissing(argc, argv)) {
         std::fprintf(stderr,
                      "vellicor: нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY).\n"

@@ -4,16 +4,19 @@
 #include "forms.h"
 #include "helpdialog.h"
 #include "lines.h"
+#include "saving.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QStyle>
 #include <QTextDocument>
 
 namespace Vellicor {
@@ -41,7 +44,9 @@ QPushButton *addButton(QWidget *parent, const QString &name, const QString &capt
     button->setObjectName(name);
     button->setGeometry(rect);
     button->setAccessibleName(caption);
-    button->setAutoDefault(false); // no button answers Enter for the window
+    // No button is the window's default; Enter presses only the focused one.
+    button->setAutoDefault(false);
+    pressOnEnter(button);
     return button;
 }
 
@@ -67,39 +72,21 @@ QMenu *addBarMenu(QMenuBar *bar, const QString &name, const QString &caption)
     return menu;
 }
 
-// Why a save failed, in the words of DataError; Qt's own text goes along
-// where the folder and the name are not the trouble.
-DataError saveError(const QString &path, const QString &detail)
+// The width a window needs for its whole title: the text in the title font,
+// bold as window managers tend to draw it, beside an icon and a close box.
+int titleWidth(const QWidget *window)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return {DataError::Kind::IsFolder, path, {}};
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir())
-        return {DataError::Kind::FolderMissing, path, QDir::toNativeSeparators(folder.filePath())};
-    if (info.exists() ? !info.isWritable() : !folder.isWritable())
-        return {DataError::Kind::NoAccess, path, detail};
-    return {DataError::Kind::WriteFailed, path, detail};
-}
-
-// Writes on after a short write, so that the failing call reports the reason.
-bool writeAll(QIODevice &device, const QByteArray &bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) +
+           3 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
 }
 
 } // namespace
 
 frm_Vellicor::frm_Vellicor(const QString &programDir, RandomSource &random, QWidget *parent)
     : QMainWindow(parent, fixedWindowFlags(Qt::Window)), m_programDir(programDir),
-      m_composer(programDir, random)
+      m_composer(programDir, random), m_fileSteps(&FileSteps::system())
 {
     setObjectName(QStringLiteral("frm_Vellicor"));
     setWindowTitle(QStringLiteral("Vellicor (нерифмованые трёхстишья)"));
@@ -296,7 +283,10 @@ void frm_Vellicor::SaveHokku()
     input.setLabelText(QStringLiteral("Введите имя файла"));
     input.setInputMode(QInputDialog::TextInput);
     input.setTextValue(QStringLiteral("hokku1.txt"));
-    input.setMinimumWidth(320); // wide enough for its title to show whole
+    // The dialog's layout sets its minimum size from its contents, whatever
+    // is set on the dialog itself; a wide enough line edit widens it.
+    if (auto *edit = input.findChild<QLineEdit *>())
+        edit->setMinimumWidth(titleWidth(&input));
     if (input.exec() != QDialog::Accepted)
         return;
     const QString name = input.textValue();
@@ -314,14 +304,8 @@ void frm_Vellicor::SaveHokku()
     // The text came from Windows-1251 files, so every character has a byte.
     const QByteArray bytes = toWindows1251(text);
 
-    // The old file is replaced only once the new one is completely written.
-    // Unbuffered, so that a short write (a full disk) is seen here: behind a
-    // buffer QSaveFile::commit() takes a short final flush for success.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, bytes) ||
-        !file.commit()) {
-        showDataError(QStringLiteral("Не удалось сохранить хокку."),
-                      saveError(path, file.errorString()));
+    if (const DataError error = saveFile(path, bytes, *m_fileSteps); error.isSet()) {
+        showDataError(QStringLiteral("Не удалось сохранить хокку."), error);
         return;
     }
     showMessage(this, QMessageBox::Information, QStringLiteral("Сохранено"),

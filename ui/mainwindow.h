@@ -19,6 +19,8 @@ class QPushButton;
 
 namespace Vellicor {
 
+class FileSteps;
+
 class frm_Vellicor : public QMainWindow
 {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
 
     int templateNo() const { return TemplateNo; }
     const QString &templateText() const { return m_composer.TemplateText(); }
+
+    // Where saves make their system calls; a test fails them here.
+    void setFileSteps(FileSteps &steps) { m_fileSteps = &steps; }
 
     // The question asked after every 1001 candidates of a run.
     static QString continueQuestion();
@@ -56,6 +61,7 @@ private:
 
     QString m_programDir;
     Composer m_composer;
+    FileSteps *m_fileSteps;
     qint16 TemplateNo = 1;
 
     QPlainTextEdit *txt_Res = nullptr;

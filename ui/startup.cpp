@@ -6,7 +6,16 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
+
 namespace Vellicor {
+
+void ignoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 void setUpApplication(QApplication &app)
 {

@@ -12,6 +12,11 @@ namespace Vellicor {
 class RandomSource;
 class frm_Vellicor;
 
+// Before anything else: past a file size limit (ulimit -f) a write then
+// fails with EFBIG, which a save reports, instead of SIGXFSZ ending the
+// program; Qt itself may write a cache file while it starts.
+void ignoreFileSizeSignal();
+
 // The application's name, desktop entry, icon and Qt's Russian texts.
 void setUpApplication(QApplication &app);
 

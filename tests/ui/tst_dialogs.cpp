@@ -4,6 +4,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -182,6 +184,57 @@ private Q_SLOTS:
         QCOMPARE(help.focusWidget(), Command1);
     }
 
+    void help_font_data()
+    {
+        QTest::addColumn<QStringList>("faces");
+        QTest::addColumn<QString>("taken"); // empty: the window's face, made smaller
+        const QString sans = QStringLiteral("Liberation Sans");
+        const QString narrow = QStringLiteral("Liberation Sans Narrow");
+        const QString missing = QStringLiteral("No Such Face");
+        QTest::newRow("the dialog's choice") << Vellicor::helpFaces() << sans;
+        QTest::newRow("Liberation Sans, a little narrower") << QStringList{sans} << sans;
+        QTest::newRow("Liberation Sans Narrow") << QStringList{narrow} << narrow;
+        QTest::newRow("the first face missing") << QStringList{missing, narrow} << narrow;
+        QTest::newRow("all faces missing") << QStringList{missing} << QString();
+        QTest::newRow("no faces") << QStringList{} << QString();
+    }
+    void help_font()
+    {
+        // The window's size in an installed face that fits, else the
+        // window's face, smaller; either way every hand-wrapped line fits.
+        QFETCH(QStringList, faces);
+        QFETCH(QString, taken);
+        for (const QString &face : faces) {
+            if (face.startsWith(QStringLiteral("Liberation")) && !QFontDatabase::hasFamily(face))
+                QSKIP("Liberation fonts missing (scripts/deps.sh installs them)");
+        }
+        frm_Help help;
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        auto *txt_Help = child<QPlainTextEdit>(&help, "txt_Help");
+        const qreal room = txt_Help->viewport()->width() -
+                           2 * txt_Help->document()->documentMargin() - txt_Help->cursorWidth();
+        const QString text = Vellicor::helpText();
+        const QFont font = Vellicor::helpFont(text, room, faces);
+
+        const QFontMetricsF metrics(font);
+        for (const QString &line : text.split(QLatin1StringView("\r\n"))) {
+            if (line.size() <= 77)
+                QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= room, qPrintable(line));
+        }
+        if (!taken.isEmpty()) {
+            QCOMPARE(QFontInfo(font).family(), taken);
+            QCOMPARE(font.pointSizeF(), 8.25);
+            // Squeezed by a few percent at most.
+            QVERIFY2(font.stretch() == 0 || font.stretch() >= 94, qPrintable(font.toString()));
+        } else {
+            QVERIFY(!faces.contains(QFontInfo(font).family()));
+            QVERIFY(font.pointSizeF() >= 6 && font.pointSizeF() <= 8.25);
+        }
+        if (faces == Vellicor::helpFaces())
+            QCOMPARE(txt_Help->font(), font); // what the dialog itself shows
+    }
+
     void help_keys_data()
     {
         QTest::addColumn<int>("key");
@@ -217,6 +270,41 @@ private Q_SLOTS:
         QVERIFY(seen.openAfterKey);
         QCOMPARE(linesAfter - linesBefore, addedLines);
         QVERIFY(seen.dialog.isNull());
+    }
+
+    void help_enterOnOk_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void help_enterOnOk()
+    {
+        // With the focus on Ok, Enter presses it as Space does, and the text
+        // is left as it was.
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Program program;
+        writeFittingBase(program.data);
+        QVERIFY(program.start());
+        Seen seen;
+        QString text;
+        ModalScript script{[&](QWidget *modal) {
+            seen.dialog = modal;
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+            seen.focus = modal->focusWidget()->objectName();
+            QTest::keyClick(modal->focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            text = child<QPlainTextEdit>(modal, "txt_Help")->toPlainText();
+        }};
+        program.trigger("mmi_AboutHelp");
+        VERIFY_SCRIPT(script);
+        QCOMPARE(seen.focus, QStringLiteral("Command1"));
+        QVERIFY(seen.dialog.isNull());
+        QString shipped = Vellicor::helpText();
+        shipped.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
+        QCOMPARE(text, shipped);
     }
 
     void help_opensFresh()

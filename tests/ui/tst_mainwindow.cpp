@@ -217,20 +217,79 @@ private Q_SLOTS:
         QCOMPARE(w->focusWidget(), program.txt_Res());
     }
 
-    void enterClicksNoButton()
+    void enterPressesTheFocusedButton_data()
     {
-        // No button is the window's default: Enter on a focused button does
-        // nothing, on Generate as on Exit.
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        for (const char *button : {"btn_Generate", "btn_Save", "btn_Clear", "btn_Exit"}) {
+            QTest::addRow("%s, Return", button)
+                << QString::fromLatin1(button) << int(Qt::Key_Return);
+            QTest::addRow("%s, keypad Enter", button)
+                << QString::fromLatin1(button) << int(Qt::Key_Enter);
+        }
+    }
+    void enterPressesTheFocusedButton()
+    {
+        // As Space does; no button is the window's default, though (below).
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        Program program;
+        writeFittingBase(program.data);
+        QVERIFY(program.start());
+        if (button != QStringLiteral("btn_Generate"))
+            program.click("btn_Generate");
+        auto *focused = program.widget<QPushButton>(qPrintable(button));
+        focused->setFocus();
+        const auto modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+        ModalScript script;
+        if (button == QStringLiteral("btn_Save"))
+            script.then(cancel());
+        if (button == QStringLiteral("btn_Exit")) {
+            QTimer::singleShot(0, focused,
+                               [&] { QTest::keyClick(focused, Qt::Key(key), modifiers); });
+            // Only a fault lets this fire; the test then fails instead of hanging.
+            QTimer guard;
+            guard.setSingleShot(true);
+            connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+            guard.start(60000);
+            QCOMPARE(QCoreApplication::exec(), 0);
+        } else {
+            QTest::keyClick(focused, Qt::Key(key), modifiers);
+        }
+        VERIFY_SCRIPT(script);
+        if (button == QStringLiteral("btn_Generate") || button == QStringLiteral("btn_Save"))
+            QCOMPARE(program.shown(), asShown(fittingPoem()));
+        if (button == QStringLiteral("btn_Save"))
+            QCOMPARE(script.seen().first().className, QStringLiteral("QInputDialog"));
+        if (button == QStringLiteral("btn_Clear"))
+            QCOMPARE(program.shown(), QString());
+    }
+
+    void enterElsewhereClicksNoButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void enterElsewhereClicksNoButton()
+    {
+        // No button is the window's default: Enter in the poem box, or with
+        // a modifier on a button, does nothing.
+        QFETCH(int, key);
         Program program;
         writeFittingBase(program.data);
         QVERIFY(program.start());
         ModalScript script;
-        for (const char *name : {"btn_Generate", "btn_Exit"}) {
-            auto *button = program.widget<QPushButton>(name);
-            button->setFocus();
-            QTest::keyClick(button, Qt::Key_Return);
-        }
+        QTest::keyClick(program.txt_Res(), Qt::Key(key));
+        auto *btn_Generate = program.widget<QPushButton>("btn_Generate");
+        btn_Generate->setFocus();
+        QTest::keyClick(btn_Generate, Qt::Key(key), Qt::ControlModifier);
         QCOMPARE(program.shown(), QString());
+        for (auto *button : program.window->findChildren<QPushButton *>()) {
+            QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
+            QVERIFY2(!button->autoDefault(), qPrintable(button->objectName()));
+        }
         VERIFY_SCRIPT(script);
     }
 
@@ -297,6 +356,24 @@ private Q_SLOTS:
                      QStringLiteral("Возможные решения: смените шаблон и/или редактируйте базу"),
                      QStringLiteral("Продолжить генерацию?"),
                  }));
+    }
+
+    void question_enterOnNo()
+    {
+        // Enter presses the focused No, not the default Yes.
+        Program program;
+        program.data.writeTemplates("1{A}\r\n");
+        program.data.writePhraseLines(QStringLiteral("A"), {QStringLiteral("луна")});
+        QVERIFY(program.start());
+        ModalScript script{[](QWidget *modal) {
+            auto *box = static_cast<QMessageBox *>(modal);
+            box->button(QMessageBox::No)->setFocus();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        }};
+        program.click("btn_Generate");
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.seen().size(), 1);
+        QCOMPARE(program.shown(), QString());
     }
 
     void generate_fails_data()
