@@ -1,9 +1,12 @@
 #include "basereport.h"
 #include "candidate.h"
 #include "datafolder.h"
+#include "exactdraw.h"
+#include "layout.h"
 #include "meter.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
@@ -11,6 +14,10 @@
 using namespace Vellicor;
 
 namespace {
+
+// What the shipped base must reach for every template.
+constexpr double kShippedMinProbability = 0.03;
+constexpr WideCount kShippedMinCombinations = 100000;
 
 // Vowels: тихо 2, дремлет 2, спит 1 | кот 1, старый пёс 3, лис 1 |
 // ветер качает сосну 7, листья 2 | осенний туман 5, снег 1, вечер 2.
@@ -50,6 +57,39 @@ QString histogram(const PhraseFileReport &file)
     return parts.join(u' ');
 }
 
+// A reason's kind and figures in a few characters, for comparing in tables.
+QString key(const TemplateReason &r)
+{
+    QStringList reach;
+    for (qsizetype v : r.reachable)
+        reach.append(QString::number(v));
+    if (r.above)
+        reach.append(QStringLiteral("+"));
+    switch (r.kind) {
+    case TemplateReason::Kind::NotInFile:
+        return QStringLiteral("missing %1").arg(r.count);
+    case TemplateReason::Kind::WrongLineCount:
+        return QStringLiteral("lines %1").arg(r.count);
+    case TemplateReason::Kind::LineCannotReach:
+        return QStringLiteral("line %1 [%2] %3").arg(r.line).arg(reach.join(u' ')).arg(r.target);
+    case TemplateReason::Kind::EmptySlotFile:
+        return QStringLiteral("empty %1").arg(r.slot);
+    case TemplateReason::Kind::SlotFileUnreadable:
+        return QStringLiteral("unreadable %1 %2").arg(r.slot).arg(int(r.error.kind));
+    case TemplateReason::Kind::MoreUnreadable:
+        return QStringLiteral("more %1").arg(r.count);
+    }
+    return {};
+}
+
+QStringList keys(const QList<TemplateReason> &reasons)
+{
+    QStringList list;
+    for (const TemplateReason &r : reasons)
+        list.append(key(r));
+    return list;
+}
+
 QList<int> kindsOf(const PhraseFileReport &file)
 {
     QList<int> kinds;
@@ -66,6 +106,8 @@ struct Enumerated
 {
     WideCount passing = 0;
     WideCount total = 0;
+    QList<WideCount> lineMeetsMeter;  // of the first three lines: draws where it has its vowels
+    QList<QSet<QString>> usedPhrases; // of each draw: its lower-cased phrases in passing poems
 };
 
 Enumerated enumerate(const DataFolder &data, const QString &text)
@@ -81,6 +123,7 @@ Enumerated enumerate(const DataFolder &data, const QString &text)
         },
         &ignored);
     QList<QStringList> choices;
+    QList<bool> empty;
     for (const QString &name : std::as_const(names)) {
         QFile file(data.filePath(QStringLiteral("DBFiles/") + name + QStringLiteral(".txt")));
         if (!file.open(QIODevice::ReadOnly))
@@ -90,8 +133,11 @@ Enumerated enumerate(const DataFolder &data, const QString &text)
         for (QByteArrayView line : splitLines(bytes))
             lines.append(fromWindows1251(line));
         choices.append(lines.isEmpty() ? QStringList{QString()} : lines);
+        empty.append(lines.isEmpty());
     }
     Enumerated result;
+    result.lineMeetsMeter.fill(0, 3);
+    result.usedPhrases.resize(names.size());
     QList<qsizetype> pick(names.size(), 0);
     for (;;) {
         qsizetype draw = 0;
@@ -105,7 +151,15 @@ Enumerated enumerate(const DataFolder &data, const QString &text)
             },
             &candidate);
         ++result.total;
-        result.passing += CheckHokku(candidate);
+        const bool passes = CheckHokku(candidate);
+        result.passing += passes;
+        const QList<qsizetype> vowels = lineVowelCounts(candidate);
+        for (qsizetype line = 0; line < 3 && line < vowels.size(); ++line)
+            result.lineMeetsMeter[line] += vowels[line] == kMeter[line];
+        for (qsizetype d = 0; passes && d < pick.size(); ++d) {
+            if (!empty[d])
+                result.usedPhrases[d].insert(choices[d][pick[d]].toLower());
+        }
         qsizetype i = 0;
         while (i < pick.size() && ++pick[i] == choices[i].size())
             pick[i++] = 0;
@@ -149,33 +203,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("combinations");
         QTest::addColumn<QString>("total");
         QTest::addColumn<double>("probability");
-        QTest::addColumn<QString>("reachable"); // of each line, lines parted by "|"
-        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<QString>("reachable");   // of each line, lines parted by "|"
+        QTest::addColumn<QStringList>("reasons"); // as key() gives them
+        const QString missing = QString::number(int(DataError::Kind::FileMissing));
         // Line 1 gives 5 only for тихо or дремлет with старый пёс: 2 of 9.
         QTest::newRow("1: fits") << 1 << QStringLiteral("2") << QStringLiteral("54") << 1.0 / 27
                                  << QStringLiteral("2 3 4 5|2 7|1 2 5") << QStringList{};
         QTest::newRow("2: two lines")
             << 2 << QStringLiteral("0") << QStringLiteral("6") << 0.0 << QStringLiteral("1 2|2 7")
-            << QStringList{QStringLiteral("строк в хокку по этому шаблону: 2, а нужно 3")};
+            << QStringList{QStringLiteral("lines 2")};
         QTest::newRow("3: slot without a file")
             << 3 << QStringLiteral("0") << QStringLiteral("0") << 0.0 << QStringLiteral("1 2|2 7|")
-            << QStringList{
-                   QStringLiteral("GONE.txt: файл не найден"),
-                   QStringLiteral("строка 1: гласных может быть только 1 или 2, а нужно 5")};
+            << QStringList{QStringLiteral("unreadable GONE ") + missing,
+                           QStringLiteral("line 1 [1 2] 5")};
         QTest::newRow("4: never passes")
             << 4 << QStringLiteral("0") << QStringLiteral("27") << 0.0
             << QStringLiteral("1 2|1 2|1 2")
-            << QStringList{
-                   QStringLiteral("строка 1: гласных может быть только 1 или 2, а нужно 5"),
-                   QStringLiteral("строка 2: гласных может быть только 1 или 2, а нужно 7"),
-                   QStringLiteral("строка 3: гласных может быть только 1 или 2, а нужно 5")};
+            << QStringList{QStringLiteral("line 1 [1 2] 5"), QStringLiteral("line 2 [1 2] 7"),
+                           QStringLiteral("line 3 [1 2] 5")};
         // One старый пёс and two one-vowel phrases: 3 places x 1 x 2 x 2.
         QTest::newRow("5: one slot three times")
             << 5 << QStringLiteral("12") << QStringLiteral("162") << 2.0 / 27
             << QStringLiteral("3 5 7 9|2 7|1 2 5") << QStringList{};
         QTest::newRow("6: not in Templates.txt")
             << 6 << QStringLiteral("0") << QStringLiteral("0") << 0.0 << QString()
-            << QStringList{QStringLiteral("в Templates.txt нет шаблона с номером 6")};
+            << QStringList{QStringLiteral("missing 6")};
         // The empty file gives one "nothing": a factor of 1.
         QTest::newRow("7: empty file")
             << 7 << QStringLiteral("1") << QStringLiteral("18") << 1.0 / 18
@@ -217,9 +269,9 @@ private Q_SLOTS:
             lines.append(values.join(u' '));
         }
         QCOMPARE(lines.join(u'|'), reachable);
-        QCOMPARE(t.reasons.size(), reasons.size());
-        for (qsizetype i = 0; i < reasons.size(); ++i)
-            QVERIFY2(t.reasons[i].contains(reasons[i]), qPrintable(t.reasons[i]));
+        QCOMPARE(keys(t.reasons), reasons);
+        if (t.number == 3)
+            QVERIFY(t.reasons.front().error.path.endsWith(QStringLiteral("DBFiles/GONE.txt")));
         QVERIFY(!report.isGood());
     }
 
@@ -280,39 +332,59 @@ private Q_SLOTS:
         QCOMPARE(shape.join(u'|'), lines);
     }
 
-    void reasonsInWords_data()
+    void reasonValues_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("phrases");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("reasons"); // as key() gives them
         QTest::newRow("a range") << QStringLiteral("{Z}/{Z}/{Z}")
                                  << QStringList{QStringLiteral("кт"), QStringLiteral("кот"),
                                                 QStringLiteral("коты"), QStringLiteral("котята")}
-                                 << QStringLiteral(
-                                        "строка 1: гласных может быть только 0–3, а нужно 5");
+                                 << QStringList{QStringLiteral("line 1 [0 1 2 3] 5"),
+                                                QStringLiteral("line 2 [0 1 2 3] 7"),
+                                                QStringLiteral("line 3 [0 1 2 3] 5")};
         QTest::newRow("past the top")
             << QStringLiteral("{Z}/{Z}/{Z}")
             << QStringList{QStringLiteral("кот"), QString(70, u'а')}
-            << QStringLiteral("строка 1: гласных может быть только 1 или больше 63, а нужно 5");
+            << QStringList{QStringLiteral("line 1 [1 +] 5"), QStringLiteral("line 2 [1 +] 7"),
+                           QStringLiteral("line 3 [1 +] 5")};
         QTest::newRow("one line") << QStringLiteral("{Z}") << QStringList{QStringLiteral("кот")}
-                                  << QStringLiteral("строк в хокку по этому шаблону: 1, а нужно 3");
-        QTest::newRow("empty file") << QStringLiteral("{Z}/{Z}/{Z}") << QStringList{}
-                                    << QStringLiteral("слот {Z}: файл Z.txt пуст и ничего не даёт");
+                                  << QStringList{QStringLiteral("lines 1")};
+        QTest::newRow("four lines, the first three fitting")
+            << QStringLiteral("{Z}/{Z} {Z}/{Z}/") << QStringList{QStringLiteral("осенний туман")}
+            << QStringList{QStringLiteral("lines 4")};
+        // The empty file is named once, though it stands on every line.
+        QTest::newRow("empty file")
+            << QStringLiteral("{Z}/{Z}/{Z}") << QStringList{}
+            << QStringList{QStringLiteral("line 1 [0] 5"), QStringLiteral("empty Z"),
+                           QStringLiteral("line 2 [0] 7"), QStringLiteral("line 3 [0] 5")};
+        QTest::newRow("six missing files, five named")
+            << QStringLiteral("{M1}{M2}{M3}/{M4}{M5}/{M6}{Z}") << QStringList{QStringLiteral("кот")}
+            << QStringList{QStringLiteral("unreadable M1 1"), QStringLiteral("unreadable M2 1"),
+                           QStringLiteral("unreadable M3 1"), QStringLiteral("unreadable M4 1"),
+                           QStringLiteral("unreadable M5 1"), QStringLiteral("more 1")};
+        // The "/" of the name breaks the line after its phrase.
+        QTest::newRow("a name that climbs out of DBFiles")
+            << QStringLiteral("{../Z}{Z}/{Z}") << QStringList{QStringLiteral("кот")}
+            << QStringList{QStringLiteral("unreadable ../Z %1").arg(int(DataError::Kind::BadName)),
+                           QStringLiteral("line 2 [1] 7"), QStringLiteral("line 3 [1] 5")};
     }
-    void reasonsInWords()
+    void reasonValues()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, phrases);
-        QFETCH(QString, reason);
+        QFETCH(QStringList, reasons);
         DataFolder data;
         data.writeTemplates(DataFolder::cp1251(QStringLiteral("1") + text));
         if (phrases.isEmpty())
             data.writePhrases(QStringLiteral("Z"), {});
         else
             data.writePhraseLines(QStringLiteral("Z"), phrases);
+        // A file beside DBFiles, which a good draw never reaches.
+        data.writePhraseLines(QStringLiteral("../Z"), phrases);
         const TemplateReport t = checkBase(data.path()).templates[0];
         QVERIFY(!t.canPass());
-        QVERIFY2(t.reasons.contains(reason), qPrintable(t.reasons.join(u'\n')));
+        QCOMPARE(keys(t.reasons), reasons);
     }
 
     // A draw per slot: a template of hundreds of slots overflows any count.
@@ -377,6 +449,32 @@ private Q_SLOTS:
                 const double p = double(all.passing) / double(all.total);
                 QVERIFY2(std::abs(t.probability - p) < 1e-12, qPrintable(t.text));
                 passingTemplates += all.passing > 0;
+                // Each line's own count: the draws that meet it, over those of the other lines.
+                for (qsizetype i = 0; i < t.lines.size() && i < 3; ++i) {
+                    const WideCount others = all.total / t.lines[i].total.value;
+                    QCOMPARE(t.lines[i].ways.toString(),
+                             Combinations{all.lineMeetsMeter[i] / others}.toString());
+                }
+                // The phrases each place takes in some passing poem.
+                qsizetype draw = 0;
+                for (const TemplateLine &line : t.lines) {
+                    QCOMPARE(line.variety.size(), all.passing > 0 ? line.slotNames.size() : 0);
+                    for (qsizetype j = 0; j < line.slotNames.size(); ++j, ++draw) {
+                        if (all.passing > 0)
+                            QCOMPARE(line.variety[j].phrases, all.usedPhrases[draw].size());
+                    }
+                }
+                QCOMPARE(draw, t.slotNames.size());
+                // The exact sampler works from the same counts.
+                RandomSource source(quint64(base) * 7 + quint64(t.number));
+                const ExactDraw exact = drawExact(data.path(), t.text, source);
+                QCOMPARE(exact.passing.toString(), t.combinations.toString());
+                QCOMPARE(exact.status, all.passing > 0 ? ExactDraw::Status::Accepted
+                                                       : ExactDraw::Status::NeverPasses);
+                if (all.passing > 0)
+                    QVERIFY2(CheckHokku(exact.poem), qPrintable(exact.poem));
+                else
+                    QCOMPARE(keys(exact.reasons), keys(t.reasons));
             }
         }
         // The bases must also hold templates that pass, or little was compared.
@@ -509,7 +607,6 @@ private Q_SLOTS:
         QCOMPARE(first.notes.size(), std::min(count, FileFinding::kMaxNotes));
         if (first.kind == FindingKind::ByteOrderMark) {
             QCOMPARE(first.detail, text);
-            QVERIFY2(first.command.contains(QStringLiteral("iconv")), qPrintable(first.command));
             return;
         }
         if (line == 0)
@@ -519,24 +616,6 @@ private Q_SLOTS:
         QCOMPARE(note.text, text);
         QCOMPARE(note.letters, letters);
         QCOMPARE(note.other, other);
-    }
-
-    void conversionCommands()
-    {
-        DataFolder data;
-        data.writeTemplates("1{A}/{B}/{C}.");
-        data.writePhrases(QStringLiteral("U"), QStringLiteral("кот\r\n").toUtf8());
-        data.writePhrases(QStringLiteral("M"),
-                          QByteArray("\xEF\xBB\xBF") + QStringLiteral("кот\r\n").toUtf8());
-        const BaseReport report = checkBase(data.path());
-        const QString u = data.filePath(QStringLiteral("DBFiles/U.txt"));
-        QCOMPARE(fileNamed(report, QStringLiteral("U"))->finding(FindingKind::Utf8)->command,
-                 QStringLiteral("iconv -f utf-8 -t cp1251 '%1' > '%1.new'").arg(u));
-        // iconv stops at the mark itself, so it is cut off first.
-        const QString m = data.filePath(QStringLiteral("DBFiles/M.txt"));
-        QCOMPARE(
-            fileNamed(report, QStringLiteral("M"))->finding(FindingKind::ByteOrderMark)->command,
-            QStringLiteral("tail -c +4 '%1' | iconv -f utf-8 -t cp1251 > '%1.new'").arg(m));
     }
 
     void filesOfTheTemplates()
@@ -570,7 +649,10 @@ private Q_SLOTS:
         const PhraseFileReport *dir = fileNamed(report, QStringLiteral("DIR"));
         QCOMPARE(dir->error.kind, DataError::Kind::IsFolder);
         QVERIFY(dir->isFault());
-        QVERIFY(report.templates[1].reasons.front().contains(QStringLiteral("DIR.txt")));
+        QCOMPARE(report.templates[1].reasons.front().kind,
+                 TemplateReason::Kind::SlotFileUnreadable);
+        QCOMPARE(report.templates[1].reasons.front().slot, QStringLiteral("DIR"));
+        QCOMPARE(report.templates[1].reasons.front().error.kind, DataError::Kind::IsFolder);
 
         const PhraseFileReport *empty = fileNamed(report, QStringLiteral("E"));
         QVERIFY(empty->finding(FindingKind::Empty));
@@ -649,6 +731,97 @@ private Q_SLOTS:
         QCOMPARE(report.isGood(), good);
     }
 
+    // The file is read line by line through a buffer of 64 KiB: a CR LF split
+    // between two reads, a line longer than the buffer and tens of thousands
+    // of lines must all come out as in a small file.
+    void bigFileAcrossTheBuffer()
+    {
+        const QByteArray first = DataFolder::cp1251(QStringLiteral("осенний туман\r\n"));
+        // Line 2 ends with its CR as the last byte of the first read.
+        const QByteArray second = DataFolder::cp1251(QStringLiteral("а ")) +
+                                  QByteArray(65535 - first.size() - 2, 'b') + "\r\n";
+        QCOMPARE(first.size() + second.size(), 65537);
+        // Line 3, of 140 005 bytes, spans three reads and ends with a lone LF.
+        const QByteArray third = QByteArray(70000, 'b') +
+                                 DataFolder::cp1251(QStringLiteral(" ааа ")) +
+                                 QByteArray(70000, 'b') + "\n";
+        constexpr qsizetype kRepeats = 40000;
+        const QByteArray bytes = first + second + third + first.repeated(kRepeats) +
+                                 DataFolder::cp1251(QStringLiteral("тсс"));
+        DataFolder data;
+        data.writeTemplates("1{F}/{S}/{F}");
+        data.writePhrases(QStringLiteral("F"), bytes);
+        data.writePhraseLines(QStringLiteral("S"), {QStringLiteral("ветер качает сосну")});
+        const BaseReport report = checkBase(data.path());
+        const PhraseFileReport *file = fileNamed(report, QStringLiteral("F"));
+        QVERIFY(file);
+        const qsizetype lines = 3 + kRepeats + 1;
+        QCOMPARE(file->lines, lines);
+        QCOMPARE(histogram(*file), QStringLiteral("0:1 1:1 3:1 5:%1").arg(kRepeats + 1));
+        QCOMPARE(kindsOf(*file),
+                 (QList<int>{int(FindingKind::Latin), int(FindingKind::NoVowel),
+                             int(FindingKind::Duplicate), int(FindingKind::LoneLf),
+                             int(FindingKind::TooManyLines), int(FindingKind::NeverInPoem)}));
+        const FileFinding *latin = file->finding(FindingKind::Latin);
+        QCOMPARE(latin->count, 2);
+        QCOMPARE(latin->notes[1].text.size(), 70000);
+        QCOMPARE(file->finding(FindingKind::NoVowel)->notes.front().line, lines);
+        const FileFinding *duplicate = file->finding(FindingKind::Duplicate);
+        QCOMPARE(duplicate->count, kRepeats);
+        QCOMPARE(duplicate->notes.front().line, 4);
+        QCOMPARE(duplicate->notes.front().other, 1);
+        QCOMPARE(duplicate->notes.size(), FileFinding::kMaxNotes);
+        const FileFinding *lf = file->finding(FindingKind::LoneLf);
+        QCOMPARE(lf->count, 1);
+        QCOMPARE(lf->notes.front().line, 3);
+        QCOMPARE(file->finding(FindingKind::TooManyLines)->count, lines);
+        const FileFinding *never = file->finding(FindingKind::NeverInPoem);
+        QCOMPARE(never->count, 3);
+        QCOMPARE(never->notes.size(), 3);
+        QCOMPARE(never->notes[0].line, 2);
+        QCOMPARE(never->notes[0].other, 1);
+        QCOMPARE(never->notes[1].line, 3);
+        QCOMPARE(never->notes[1].other, 3);
+        QCOMPARE(never->notes[1].text.size(), 140005);
+        QCOMPARE(never->notes[2].line, lines);
+        QCOMPARE(never->notes[2].other, 0);
+
+        const TemplateReport &t = report.templates[0];
+        const WideCount fives = kRepeats + 1;
+        QCOMPARE(t.combinations.toString(), Combinations{fives * fives}.toString());
+        QCOMPARE(t.total.toString(), Combinations{WideCount(lines) * WideCount(lines)}.toString());
+        // Only осенний туман fits a first line, however often it stands there.
+        QCOMPARE(t.lines[0].variety.front().phrases, 1);
+        QCOMPARE(t.lines[0].variety.front().vowels, QList<qsizetype>{5});
+    }
+
+    // The NeverInPoem notes are the first lines of the file, whatever their counts.
+    void neverInPoemNotesInFileOrder()
+    {
+        QStringList phrases = {QStringLiteral("осенний туман")};
+        for (int i = 0; i < 150; ++i) {
+            // 8, 1 and 3 vowels in turn: none fits beside the five.
+            phrases.append(QStringLiteral("аааааааа %1").arg(i));
+            phrases.append(QStringLiteral("кот %1").arg(i));
+            phrases.append(QStringLiteral("старый пёс %1").arg(i));
+        }
+        DataFolder data;
+        data.writeTemplates("1{F}/{S}/{F}");
+        data.writePhraseLines(QStringLiteral("F"), phrases);
+        data.writePhraseLines(QStringLiteral("S"), {QStringLiteral("ветер качает сосну")});
+        const BaseReport report = checkBase(data.path());
+        const FileFinding *never =
+            fileNamed(report, QStringLiteral("F"))->finding(FindingKind::NeverInPoem);
+        QVERIFY(never);
+        QCOMPARE(never->count, 450);
+        QCOMPARE(never->notes.size(), FileFinding::kMaxNotes);
+        for (qsizetype i = 0; i < never->notes.size(); ++i) {
+            QCOMPARE(never->notes[i].line, i + 2);
+            QCOMPARE(never->notes[i].text, phrases[i + 1]);
+            QCOMPARE(never->notes[i].other, QList<qsizetype>({8, 1, 3})[i % 3]);
+        }
+    }
+
     void folderThatCannotBeRead_data()
     {
         QTest::addColumn<QString>("remove");
@@ -688,8 +861,8 @@ private Q_SLOTS:
                                      .arg(t.number)
                                      .arg(t.probability * 100)
                                      .arg(t.combinations.toString());
-            QVERIFY2(t.probability >= 0.03, qPrintable(what));
-            QVERIFY2(t.combinations.value >= 100000, qPrintable(what));
+            QVERIFY2(t.probability >= kShippedMinProbability, qPrintable(what));
+            QVERIFY2(t.combinations.value >= kShippedMinCombinations, qPrintable(what));
         }
         QVERIFY(report.isGood());
     }
