@@ -1,64 +1,103 @@
+// vellicor-cli without a command: poems on standard output.
+//
+// The options are read into Settings; a PoemSource then gives one poem after
+// another (built by the Composer until the meter check passes, as the window
+// does), and the loop prints them, skipping repeats under --distinct and
+// stopping at the first write that fails.
 #include "commands.h"
 
+#include "basereport.h"
 #include "composer.h"
+#include "explain.h"
+#include "layout.h"
+#include "wording.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRandomGenerator>
+#include <QSet>
 
-#include <cstdio>
 #include <limits>
+#include <variant>
 
 using namespace Vellicor;
 
 namespace {
 
-// Reads a whole number in [low, high]; false for anything else.
-template <typename T> bool parseNumber(const QString &text, T low, T high, T *value)
+// --distinct gives up after this many poems in a row that were printed before.
+constexpr int kDistinctRepeats = 1001;
+
+struct Options
 {
-    bool ok = false;
-    const qulonglong number = text.toULongLong(&ok, 10);
-    // toULongLong accepts a sign and blanks; a count or seed has neither.
-    if (!ok || text.isEmpty() || !text.front().isDigit() || !text.back().isDigit())
-        return false;
-    if (number < qulonglong(low) || number > qulonglong(high))
-        return false;
-    *value = T(number);
-    return true;
-}
+    QCommandLineOption data = dataFolderOption();
+    QCommandLineOption templateNo{
+        {QStringLiteral("t"), QStringLiteral("template")},
+        QStringLiteral("Номер шаблона, от 1 до %1 (по умолчанию 1).").arg(kTemplateCount),
+        QStringLiteral("N"),
+        QStringLiteral("1")};
+    QCommandLineOption count{{QStringLiteral("n"), QStringLiteral("count")},
+                             QStringLiteral("Сколько хокку сложить (по умолчанию 1)."),
+                             QStringLiteral("K"),
+                             QStringLiteral("1")};
+    QCommandLineOption seed{
+        {QStringLiteral("s"), QStringLiteral("seed")},
+        QStringLiteral("Начальное число случайного ряда; одно и то же число на тех же данных "
+                       "даёт те же хокку (по умолчанию новое при каждом запуске)."),
+        QStringLiteral("S")};
+    QCommandLineOption showSeed{
+        QStringLiteral("show-seed"),
+        QStringLiteral("Написать начальное число в поток ошибок, чтобы повторить эти хокку.")};
+    QCommandLineOption noCheck{
+        QStringLiteral("no-check"),
+        QStringLiteral("Не проверять размерность: каждое хокку — первый же кандидат.")};
+    QCommandLineOption attempts{
+        QStringLiteral("attempts"),
+        QStringLiteral("Сдаться после A кандидатов для одного хокку, как при ответе «Нет» "
+                       "в окне: последний из них уже не проверяется (по умолчанию %1).")
+            .arg(kAskEvery),
+        QStringLiteral("A"), QString::number(kAskEvery)};
+    QCommandLineOption distinct{
+        QStringLiteral("distinct"),
+        QStringLiteral("Все K хокку разные; если шаблон столько не даёт, сказать об этом "
+                       "и ничего не печатать.")};
+    QCommandLineOption explain{
+        QStringLiteral("explain"),
+        QStringLiteral("После каждого хокку строки «# » с числом гласных в каждой строке и "
+                       "источником каждой фразы (ФАЙЛ.txt:строка).")};
 
-} // namespace
+    QList<QCommandLineOption> all() const
+    {
+        return {data, templateNo, count, seed, showSeed, noCheck, attempts, distinct, explain};
+    }
+};
 
-int runGenerate(const QStringList &arguments)
+struct Settings
+{
+    QString dataDir;
+    int templateNo = 1;
+    qint64 count = 1;
+    quint64 seed = 0;
+    bool showSeed = false;
+    bool checkMeter = true;
+    int attempts = kAskEvery;
+    bool distinct = false;
+    bool explain = false;
+};
+
+// The settings, or the exit code when the run is over already.
+std::variant<Settings, int> readSettings(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Сочиняет хокку — нерифмованные трёхстишья в 5, 7 и 5 слогов —\n"
                        "по шаблону из Templates.txt и фразам из папки DBFiles.\n\n"
+                       "Код выхода: 0 — все хокку напечатаны; 1 — столько хокку не сложилось;\n"
+                       "2 — ошибка в командной строке; 3 — не читаются данные;\n"
+                       "4 — не удалось вывести результат.\n\n"
                        "Проверить, как шаблоны подходят к базе фраз: vellicor-cli check --help"));
-    const QCommandLineOption dataOption = dataFolderOption();
-    const QCommandLineOption templateOption(
-        {QStringLiteral("t"), QStringLiteral("template")},
-        QStringLiteral("Номер шаблона, от 1 до 7 (по умолчанию 1)."), QStringLiteral("N"),
-        QStringLiteral("1"));
-    const QCommandLineOption countOption({QStringLiteral("n"), QStringLiteral("count")},
-                                         QStringLiteral("Сколько хокку сложить (по умолчанию 1)."),
-                                         QStringLiteral("K"), QStringLiteral("1"));
-    const QCommandLineOption seedOption(
-        {QStringLiteral("s"), QStringLiteral("seed")},
-        QStringLiteral("Начальное число случайного ряда; одно и то же число на тех же данных "
-                       "даёт те же хокку (по умолчанию секунды с полуночи)."),
-        QStringLiteral("S"));
-    const QCommandLineOption noCheckOption(
-        QStringLiteral("no-check"),
-        QStringLiteral("Не проверять размерность: каждое хокку — первый же кандидат."));
-    const QCommandLineOption attemptsOption(
-        QStringLiteral("attempts"),
-        QStringLiteral("Сдаться после A кандидатов для одного хокку, как при ответе «Нет» "
-                       "в окне: последний из них уже не проверяется (по умолчанию 1001)."),
-        QStringLiteral("A"), QString::number(kAskEvery));
-    parser.addOptions(
-        {dataOption, templateOption, countOption, seedOption, noCheckOption, attemptsOption});
+    const Options options;
+    parser.addOptions(options.all());
     const QCommandLineOption versionOption = parser.addVersionOption();
     if (const std::optional<int> done = parseArguments(parser, arguments))
         return *done;
@@ -72,71 +111,229 @@ int runGenerate(const QStringList &arguments)
         return ExitUsage;
     }
 
-    int templateNo = 1;
-    if (!parseNumber(parser.value(templateOption), 1, 7, &templateNo)) {
-        writeError(QStringLiteral("номер шаблона должен быть числом от 1 до 7: %1")
-                       .arg(parser.value(templateOption)));
+    Settings settings;
+    const auto templateNo = numberOption(
+        parser, options.templateNo, QStringLiteral("номер шаблона должен быть"), 1, kTemplateCount);
+    if (!templateNo)
         return ExitUsage;
-    }
-    qint64 count = 1;
-    if (!parseNumber(parser.value(countOption), qint64(1), std::numeric_limits<qint64>::max(),
-                     &count)) {
-        writeError(QStringLiteral("число хокку должно быть целым числом не меньше 1: %1")
-                       .arg(parser.value(countOption)));
+    settings.templateNo = int(*templateNo);
+    const auto count =
+        numberOption(parser, options.count, QStringLiteral("число хокку должно быть"), 1,
+                     std::numeric_limits<qint64>::max());
+    if (!count)
         return ExitUsage;
+    settings.count = qint64(*count);
+    if (parser.isSet(options.seed)) {
+        const auto seed =
+            numberOption(parser, options.seed, QStringLiteral("начальное число должно быть"), 0,
+                         std::numeric_limits<quint64>::max());
+        if (!seed)
+            return ExitUsage;
+        settings.seed = *seed;
+    } else {
+        // Fresh for every run: two runs in the same second differ.
+        settings.seed = QRandomGenerator::system()->generate64();
     }
-    quint64 seed = RandomSource::secondsSinceMidnight();
-    if (parser.isSet(seedOption) && !parseNumber(parser.value(seedOption), quint64(0),
-                                                 std::numeric_limits<quint64>::max(), &seed)) {
-        writeError(QStringLiteral("начальное число должно быть целым числом от 0 до %1: %2")
-                       .arg(std::numeric_limits<quint64>::max())
-                       .arg(parser.value(seedOption)));
+    const auto attempts =
+        numberOption(parser, options.attempts, QStringLiteral("число кандидатов должно быть"), 1,
+                     std::numeric_limits<int>::max());
+    if (!attempts)
         return ExitUsage;
-    }
-    int attempts = kAskEvery;
-    if (!parseNumber(parser.value(attemptsOption), 1, std::numeric_limits<int>::max(), &attempts)) {
-        writeError(QStringLiteral("число кандидатов должно быть целым числом не меньше 1: %1")
-                       .arg(parser.value(attemptsOption)));
-        return ExitUsage;
-    }
-    const QString dataDir = dataFolder(parser, dataOption);
+    settings.attempts = int(*attempts);
+    settings.showSeed = parser.isSet(options.showSeed);
+    settings.checkMeter = !parser.isSet(options.noCheck);
+    settings.distinct = parser.isSet(options.distinct);
+    settings.explain = parser.isSet(options.explain);
+    settings.dataDir = dataFolder(parser, options.data);
+    return settings;
+}
 
-    RandomSource random(seed);
-    Composer composer(dataDir, random);
+QString meterText()
+{
+    QStringList parts;
+    for (qsizetype v : kMeter)
+        parts.append(QString::number(v));
+    return parts.join(u'-');
+}
+
+// A count of draws and its noun: "1 сочетание", "3 сочетания", "≈ 1,23·10^20 сочетаний".
+QString combinations(const Combinations &c)
+{
+    return count(c) + u' ' +
+           plural(qsizetype(c.value % 100), QStringLiteral("сочетание"),
+                  QStringLiteral("сочетания"), QStringLiteral("сочетаний"));
+}
+
+// One poem as printed, with LF, and what --explain needs to tell of it.
+struct Poem
+{
+    enum class Status
+    {
+        Ready,
+        GaveUp,
+        Failed,
+    };
+    Status status = Status::Failed;
+    QString text;
+    QList<SlotDraw> draws;
     DataError error;
-    bool found = false;
-    if (!composer.LoadTemplate(templateNo, &error, &found)) {
-        writeError(error.message());
-        return ExitData;
-    }
-    if (!found) {
-        writeError(QStringLiteral("%1: нет шаблона с номером %2")
-                       .arg(QDir::toNativeSeparators(composer.templatesPath()))
-                       .arg(templateNo));
-        return ExitData;
+};
+
+// Builds poems by drawing candidates until one passes the meter check.
+class PoemSource
+{
+public:
+    PoemSource(const Settings &settings, RandomSource &random)
+        : m_settings(settings), m_composer(settings.dataDir, random)
+    {}
+
+    // Loads the template; an exit code when that fails.
+    std::optional<int> load()
+    {
+        DataError error;
+        bool found = false;
+        if (!m_composer.LoadTemplate(m_settings.templateNo, &error, &found)) {
+            writeError(error.message());
+            return ExitData;
+        }
+        if (!found) {
+            writeError(QStringLiteral("%1: нет шаблона с номером %2")
+                           .arg(QDir::toNativeSeparators(m_composer.templatesPath()))
+                           .arg(m_settings.templateNo));
+            return ExitData;
+        }
+        return std::nullopt;
     }
 
-    const bool checkMeter = !parser.isSet(noCheckOption);
-    for (qint64 i = 0; i < count; ++i) {
-        const GenerationResult result = composer.Generate(
-            checkMeter, [] { return false; }, attempts);
+    const QString &templateText() const { return m_composer.TemplateText(); }
+
+    Poem next()
+    {
+        // With the check off the question is moot: the first candidate is the poem.
+        const bool checkMeter = m_settings.checkMeter;
+        const GenerationResult result = m_composer.Generate(
+            checkMeter, [checkMeter] { return !checkMeter; }, m_settings.attempts);
+        Poem poem;
         switch (result.status) {
-        case GenerationResult::Status::Accepted: {
-            QString poem = result.poem;
-            poem.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
-            writeOut(i == 0 ? poem : u'\n' + poem);
-            std::fflush(stdout);
+        case GenerationResult::Status::Accepted:
+            poem.status = Poem::Status::Ready;
+            poem.text = result.poem;
+            poem.text.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
+            poem.draws = m_composer.lastDraws();
+            break;
+        case GenerationResult::Status::Stopped:
+            poem.status = Poem::Status::GaveUp;
+            break;
+        case GenerationResult::Status::Failed:
+            poem.status = Poem::Status::Failed;
+            poem.error = result.error;
             break;
         }
-        case GenerationResult::Status::Stopped:
-            writeError(QStringLiteral("хокку в размере 5-7-5 не сложилось за %1 кандидатов; "
-                                      "смените шаблон или дополните базу фраз")
-                           .arg(attempts));
-            return ExitGaveUp;
-        case GenerationResult::Status::Failed:
-            writeError(result.error.message());
+        return poem;
+    }
+
+private:
+    const Settings &m_settings;
+    Composer m_composer;
+};
+
+// Under --distinct: the draws the template can give at all, or an exit code
+// when that is fewer than the poems asked for (or the base cannot be read).
+std::optional<int> checkEnoughDraws(const Settings &settings)
+{
+    const BaseReport report = checkBase(settings.dataDir);
+    if (report.error.isSet()) {
+        writeError(report.error.message());
+        return ExitData;
+    }
+    const TemplateReport &t = report.templates[settings.templateNo - 1];
+    for (const PhraseFileReport &file : report.files) {
+        if (file.error.isSet() && t.slotNames.contains(file.name)) {
+            writeError(file.error.message());
             return ExitData;
         }
     }
+    const Combinations &draws = settings.checkMeter ? t.combinations : t.total;
+    if (draws.value >= WideCount(settings.count))
+        return std::nullopt;
+    writeError(QStringLiteral("нужно %1 различных хокку, а у шаблона %2 всего %3")
+                   .arg(settings.count)
+                   .arg(settings.templateNo)
+                   .arg(combinations(draws) +
+                        (settings.checkMeter ? QStringLiteral(" фраз в размере %1").arg(meterText())
+                                             : QStringLiteral(" фраз"))));
+    return ExitGaveUp;
+}
+
+int generate(const Settings &settings)
+{
+    if (settings.showSeed)
+        writeError(QStringLiteral("начальное число %1").arg(settings.seed));
+
+    RandomSource random(settings.seed);
+    PoemSource source(settings, random);
+    if (const std::optional<int> failed = source.load())
+        return *failed;
+    if (settings.distinct) {
+        if (const std::optional<int> short_ = checkEnoughDraws(settings))
+            return *short_;
+    }
+
+    QSet<QString> printed;
+    int repeats = 0;
+    for (qint64 done = 0; done < settings.count;) {
+        const Poem poem = source.next();
+        switch (poem.status) {
+        case Poem::Status::Ready:
+            break;
+        case Poem::Status::GaveUp:
+            writeError(
+                QStringLiteral("хокку в размере %1 не сложилось и после %2 %3; "
+                               "смените шаблон или дополните базу фраз")
+                    .arg(meterText())
+                    .arg(settings.attempts)
+                    .arg(plural(settings.attempts, QStringLiteral("кандидата"),
+                                QStringLiteral("кандидатов"), QStringLiteral("кандидатов"))));
+            return ExitGaveUp;
+        case Poem::Status::Failed:
+            writeError(poem.error.message());
+            return ExitData;
+        }
+        if (settings.distinct) {
+            if (printed.contains(poem.text)) {
+                if (++repeats < kDistinctRepeats)
+                    continue;
+                writeError(QStringLiteral("нужно %1 различных хокку, а сложилось только %2: "
+                                          "%3 хокку подряд повторили уже напечатанные")
+                               .arg(settings.count)
+                               .arg(done)
+                               .arg(kDistinctRepeats));
+                return ExitGaveUp;
+            }
+            printed.insert(poem.text);
+            repeats = 0;
+        }
+        QString text = done == 0 ? poem.text : u'\n' + poem.text;
+        if (settings.explain)
+            text += explainPoem(source.templateText(), poem.text, poem.draws).join(u'\n') + u'\n';
+        if (!writeOut(text))
+            return ExitOutput;
+        ++done;
+    }
     return ExitOk;
+}
+
+} // namespace
+
+QList<QCommandLineOption> generateOptions()
+{
+    return Options().all();
+}
+
+int runGenerate(const QStringList &arguments)
+{
+    const std::variant<Settings, int> settings = readSettings(arguments);
+    if (const int *done = std::get_if<int>(&settings))
+        return *done;
+    return generate(std::get<Settings>(settings));
 }
