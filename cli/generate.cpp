@@ -159,9 +159,14 @@ QString meterText()
 // A count of draws and its noun: "1 сочетание", "3 сочетания", "≈ 1,23·10^20 сочетаний".
 QString combinations(const Combinations &c)
 {
-    return count(c) + u' ' +
+    const QString many = QStringLiteral("сочетаний");
+    const QString shown = count(c);
+    // A count shown as a power of ten reads as "many", whatever its last digits.
+    if (shown.contains(QStringLiteral("·10^")))
+        return shown + u' ' + many;
+    return shown + u' ' +
            plural(qsizetype(c.value % 100), QStringLiteral("сочетание"),
-                  QStringLiteral("сочетания"), QStringLiteral("сочетаний"));
+                  QStringLiteral("сочетания"), many);
 }
 
 // One poem as printed, with LF, and what --explain needs to tell of it.
