@@ -58,22 +58,113 @@ QString lines(const FileFinding &finding)
            lineNumbers(finding);
 }
 
+// "0–3, 5 или 8" for the counts a line can reach.
+QString describeReach(const QList<qsizetype> &values, bool above)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < values.size();) {
+        qsizetype j = i;
+        while (j + 1 < values.size() && values[j + 1] == values[j] + 1)
+            ++j;
+        if (j - i >= 2)
+            parts.append(QStringLiteral("%1–%2").arg(values[i]).arg(values[j]));
+        else
+            for (qsizetype k = i; k <= j; ++k)
+                parts.append(QString::number(values[k]));
+        i = j + 1;
+    }
+    if (above)
+        parts.append(QStringLiteral("больше %1").arg(TemplateLine::kReachTop));
+    if (parts.size() <= 1)
+        return parts.value(0);
+    const QString last = parts.takeLast();
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" или ") + last;
+}
+
+QString shellQuoted(const QString &path)
+{
+    QString quoted = QDir::toNativeSeparators(path);
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
 } // namespace
 
-QString describeFinding(const FileFinding &f)
+// The shell command that turns the file into Windows-1251 beside itself, as NAME.txt.new.
+QString conversionCommand(const PhraseFileReport &file)
+{
+    const QString path = shellQuoted(file.path);
+    const QString target = shellQuoted(file.path + QStringLiteral(".new"));
+    const FileFinding *bom = file.finding(FindingKind::ByteOrderMark);
+    const QString marked = bom ? bom->detail : QString();
+    // iconv refuses the UTF-8 mark itself, so it is cut off first.
+    if (marked == QLatin1StringView("UTF-8"))
+        return QStringLiteral("tail -c +4 %1 | iconv -f utf-8 -t cp1251 > %2").arg(path, target);
+    if (marked.startsWith(QLatin1StringView("UTF-16")))
+        return QStringLiteral("iconv -f utf-16 -t cp1251 %1 > %2").arg(path, target);
+    return QStringLiteral("iconv -f utf-8 -t cp1251 %1 > %2").arg(path, target);
+}
+
+QString describeReason(const TemplateReason &reason)
+{
+    switch (reason.kind) {
+    case TemplateReason::Kind::NotInFile:
+        return QStringLiteral("в %1 нет шаблона с номером %2")
+            .arg(kTemplatesFile)
+            .arg(reason.count);
+    case TemplateReason::Kind::WrongLineCount:
+        return QStringLiteral("строк в хокку по этому шаблону: %1, а нужно %2")
+            .arg(reason.count)
+            .arg(kMeter.size());
+    case TemplateReason::Kind::LineCannotReach:
+        return QStringLiteral("строка %1: гласных может быть только %2, а нужно %3")
+            .arg(reason.line)
+            .arg(describeReach(reason.reachable, reason.above))
+            .arg(reason.target);
+    case TemplateReason::Kind::EmptySlotFile:
+        return QStringLiteral("слот {%1}: файл %2 пуст и ничего не даёт")
+            .arg(reason.slot, reason.slot + kPhraseSuffix);
+    case TemplateReason::Kind::SlotFileUnreadable:
+        return QStringLiteral("слот {%1}: %2").arg(reason.slot, reason.error.message());
+    case TemplateReason::Kind::MoreUnreadable:
+        return QStringLiteral("и ещё слотов без файла: %1").arg(reason.count);
+    }
+    return {};
+}
+
+QString reasonKindName(TemplateReason::Kind kind)
+{
+    switch (kind) {
+    case TemplateReason::Kind::NotInFile:
+        return QStringLiteral("not-in-file");
+    case TemplateReason::Kind::WrongLineCount:
+        return QStringLiteral("wrong-line-count");
+    case TemplateReason::Kind::LineCannotReach:
+        return QStringLiteral("line-cannot-reach");
+    case TemplateReason::Kind::EmptySlotFile:
+        return QStringLiteral("empty-slot-file");
+    case TemplateReason::Kind::SlotFileUnreadable:
+        return QStringLiteral("slot-file-unreadable");
+    case TemplateReason::Kind::MoreUnreadable:
+        return QStringLiteral("more-unreadable");
+    }
+    return {};
+}
+
+QString describeFinding(const PhraseFileReport &file, const FileFinding &f)
 {
     switch (f.kind) {
     case FindingKind::Unreadable:
-        return f.detail;
+        return file.error.reason();
     case FindingKind::Empty:
         return QStringLiteral("файл пуст: слот ничего не даёт");
     case FindingKind::ByteOrderMark:
         return QStringLiteral("в начале метка порядка байтов %1, а нужна Windows-1251; "
                               "перекодировать: %2")
-            .arg(f.detail, f.command);
+            .arg(f.detail, conversionCommand(file));
     case FindingKind::Utf8:
         return QStringLiteral("похоже на UTF-8, а не Windows-1251 (%1); перекодировать: %2")
-            .arg(lines(f), f.command);
+            .arg(lines(f), conversionCommand(file));
     case FindingKind::ForeignInWord:
         return QStringLiteral("нерусские буквы в русском слове, они не считаются гласными: ") +
                examples(f, [](const LineNote &n) {
@@ -176,6 +267,21 @@ QString vowelHistogram(const PhraseFileReport &file)
     return parts.join(u' ');
 }
 
+// Phrases each place can take, lines parted as in the shape: "фраз на место: 40 12 | 3 | 40".
+QString varietyLine(const TemplateReport &t)
+{
+    if (!t.canPass())
+        return {};
+    QStringList lines;
+    for (const TemplateLine &line : t.lines) {
+        QStringList places;
+        for (const SlotVariety &place : line.variety)
+            places.append(QString::number(place.phrases));
+        lines.append(places.isEmpty() ? QStringLiteral("—") : places.join(u' '));
+    }
+    return QStringLiteral("фраз на место: ") + lines.join(QStringLiteral(" | "));
+}
+
 // The table of templates: figures, then the text, the shape and why one never passes.
 QString templatesSection(const BaseReport &report)
 {
@@ -214,13 +320,18 @@ QString templatesSection(const BaseReport &report)
                                                       : line.slotNames.join(u' '));
             out += QString(indent, u' ') + shape.join(QStringLiteral(" | ")) + u'\n';
         }
-        for (const QString &reason : t.reasons)
-            out += QString(indent, u' ') + QStringLiteral("не сложится: ") + reason + u'\n';
+        if (const QString places = varietyLine(t); !places.isEmpty())
+            out += QString(indent, u' ') + places + u'\n';
+        for (const TemplateReason &reason : t.reasons)
+            out += QString(indent, u' ') + QStringLiteral("не сложится: ") +
+                   describeReason(reason) + u'\n';
     }
     out += QStringLiteral("\nвероятность — что случайный кандидат пройдёт проверку 5-7-5; "
                           "кандидатов — в среднем на одно хокку;\n"
                           "вопрос — что 1000 кандидатов подряд не пройдут и окно спросит, "
-                          "продолжать ли; сочетаний — сочетаний фраз в размере 5-7-5.\n");
+                          "продолжать ли; сочетаний — сочетаний фраз в размере 5-7-5;\n"
+                          "фраз на место — сколько разных фраз файла (без учёта регистра) "
+                          "может стоять в этом месте прошедшего хокку.\n");
     return out;
 }
 
@@ -276,7 +387,7 @@ QString notesSection(const BaseReport &report)
     for (const PhraseFileReport &file : report.files) {
         for (const FileFinding &finding : file.findings)
             notes += padRight(file.name + kPhraseSuffix, nameW) + QStringLiteral("  ") +
-                     describeFinding(finding) + u'\n';
+                     describeFinding(file, finding) + u'\n';
     }
     return notes.isEmpty() ? QString() : QStringLiteral("Замечания\n") + notes;
 }
@@ -313,6 +424,15 @@ QJsonValue number(double value)
 
 QJsonObject templateLineJson(const TemplateLine &line)
 {
+    QJsonArray variety;
+    for (qsizetype j = 0; j < line.variety.size(); ++j) {
+        QJsonArray vowels;
+        for (qsizetype v : line.variety[j].vowels)
+            vowels.append(qint64(v));
+        variety.append(QJsonObject{{QStringLiteral("slot"), line.slotNames[j]},
+                                   {QStringLiteral("vowels"), vowels},
+                                   {QStringLiteral("phrases"), qint64(line.variety[j].phrases)}});
+    }
     QJsonArray reachable;
     for (qsizetype v : line.reachable)
         reachable.append(qint64(v));
@@ -324,7 +444,39 @@ QJsonObject templateLineJson(const TemplateLine &line)
         {QStringLiteral("reachesAbove"), line.reachesAbove},
         {QStringLiteral("combinations"), line.ways.toString()},
         {QStringLiteral("total"), line.total.toString()},
+        {QStringLiteral("variety"), variety},
     };
+}
+
+QJsonObject reasonJson(const TemplateReason &reason)
+{
+    QJsonObject object{{QStringLiteral("kind"), reasonKindName(reason.kind)},
+                       {QStringLiteral("message"), describeReason(reason)}};
+    switch (reason.kind) {
+    case TemplateReason::Kind::NotInFile:
+    case TemplateReason::Kind::WrongLineCount:
+    case TemplateReason::Kind::MoreUnreadable:
+        object.insert(QStringLiteral("count"), qint64(reason.count));
+        break;
+    case TemplateReason::Kind::LineCannotReach: {
+        QJsonArray reachable;
+        for (qsizetype v : reason.reachable)
+            reachable.append(qint64(v));
+        object.insert(QStringLiteral("line"), reason.line);
+        object.insert(QStringLiteral("reachable"), reachable);
+        object.insert(QStringLiteral("reachesAbove"), reason.above);
+        object.insert(QStringLiteral("target"), qint64(reason.target));
+        break;
+    }
+    case TemplateReason::Kind::EmptySlotFile:
+        object.insert(QStringLiteral("slot"), reason.slot);
+        break;
+    case TemplateReason::Kind::SlotFileUnreadable:
+        object.insert(QStringLiteral("slot"), reason.slot);
+        object.insert(QStringLiteral("error"), reason.error.message());
+        break;
+    }
+    return object;
 }
 
 QJsonArray templatesJson(const BaseReport &report)
@@ -334,6 +486,9 @@ QJsonArray templatesJson(const BaseReport &report)
         QJsonArray lines;
         for (const TemplateLine &line : t.lines)
             lines.append(templateLineJson(line));
+        QJsonArray reasons;
+        for (const TemplateReason &reason : t.reasons)
+            reasons.append(reasonJson(reason));
         templates.append(QJsonObject{
             {QStringLiteral("number"), t.number},
             {QStringLiteral("found"), t.found},
@@ -348,13 +503,13 @@ QJsonArray templatesJson(const BaseReport &report)
             {QStringLiteral("total"), t.total.toString()},
             {QStringLiteral("totalSaturated"), t.total.isSaturated()},
             {QStringLiteral("canPass"), t.canPass()},
-            {QStringLiteral("reasons"), QJsonArray::fromStringList(t.reasons)},
+            {QStringLiteral("reasons"), reasons},
         });
     }
     return templates;
 }
 
-QJsonObject findingJson(const FileFinding &f)
+QJsonObject findingJson(const PhraseFileReport &file, const FileFinding &f)
 {
     QJsonArray notes;
     for (const LineNote &n : f.notes) {
@@ -371,13 +526,13 @@ QJsonObject findingJson(const FileFinding &f)
     }
     QJsonObject finding{{QStringLiteral("kind"), kindName(f.kind)},
                         {QStringLiteral("count"), qint64(f.count)},
-                        {QStringLiteral("message"), describeFinding(f)}};
+                        {QStringLiteral("message"), describeFinding(file, f)}};
     if (!f.notes.isEmpty())
         finding.insert(QStringLiteral("notes"), notes);
     if (!f.detail.isEmpty())
         finding.insert(QStringLiteral("detail"), f.detail);
-    if (!f.command.isEmpty())
-        finding.insert(QStringLiteral("command"), f.command);
+    if (f.kind == FindingKind::ByteOrderMark || f.kind == FindingKind::Utf8)
+        finding.insert(QStringLiteral("command"), conversionCommand(file));
     return finding;
 }
 
@@ -393,7 +548,7 @@ QJsonArray filesJson(const BaseReport &report)
             usedBy.append(n);
         QJsonArray findings;
         for (const FileFinding &f : file.findings)
-            findings.append(findingJson(f));
+            findings.append(findingJson(file, f));
         files.append(QJsonObject{
             {QStringLiteral("name"), file.name},
             {QStringLiteral("path"), QDir::toNativeSeparators(file.path)},

@@ -14,6 +14,14 @@ QString textReport(const BaseReport &report);
 QByteArray jsonReport(const BaseReport &report);
 
 // One finding about a phrase file, in a sentence.
-QString describeFinding(const FileFinding &finding);
+QString describeFinding(const PhraseFileReport &file, const FileFinding &finding);
+
+// Why a template can never pass, in a sentence.
+QString describeReason(const TemplateReason &reason);
+// The stable name of a reason's kind in the JSON, e.g. "line-cannot-reach".
+QString reasonKindName(TemplateReason::Kind kind);
+
+// The command that converts a file in UTF-8 or UTF-16 to Windows-1251.
+QString conversionCommand(const PhraseFileReport &file);
 
 } // namespace Vellicor

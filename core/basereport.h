@@ -1,9 +1,13 @@
 // How well the templates fit the phrase base, computed exactly from the files.
 //
 // For each template 1 to 7: its lines and slots as candidate building sees
-// them, the chance that one random candidate passes the meter check, and the
-// number of phrase combinations that pass. For each phrase file: the faults
-// that an editor of the base should mend. Nothing is printed here.
+// them, the chance that one random candidate passes the meter check, the
+// number of phrase combinations that pass, and how many phrases each place
+// can take. For each phrase file: the faults that an editor of the base
+// should mend. Everything is a value; nothing is worded or printed here.
+//
+// The scan of one phrase file lives in phrasescan.h, the fit of one template
+// to its files in templatefit.h; checkBase runs both over the whole base.
 #pragma once
 
 #include "dataerror.h"
@@ -28,6 +32,15 @@ struct Combinations
     QString toString() const; // decimal digits
 };
 
+// One place of a meter line: what its slot can bring to a passing poem.
+struct SlotVariety
+{
+    QList<qsizetype> vowels; // vowel counts of its phrases that some passing poem takes here
+    // Distinct phrases of the file (lines compared after lower-casing, an
+    // empty line being one of them) with one of those vowel counts.
+    qsizetype phrases = 0;
+};
+
 struct TemplateLine
 {
     static constexpr qsizetype kReachTop = 63;
@@ -38,6 +51,32 @@ struct TemplateLine
     bool reachesAbove = false;  // and some above kReachTop
     Combinations ways;          // phrase combinations that give the target
     Combinations total;         // all phrase combinations of the line
+    // Of each slot, for the three meter lines; all empty when the template
+    // cannot pass, since then no poem takes anything.
+    QList<SlotVariety> variety;
+};
+
+// Why a template can never pass, as a kind and its figures.
+struct TemplateReason
+{
+    enum class Kind
+    {
+        NotInFile,          // count: the number, which no line of Templates.txt has
+        WrongLineCount,     // count: the lines of its candidates, never 3
+        LineCannotReach,    // line, reachable, above, target
+        EmptySlotFile,      // slot: its file is empty and brings nothing to that line
+        SlotFileUnreadable, // slot, error
+        MoreUnreadable,     // count: further slots whose files cannot be read
+    };
+
+    Kind kind = Kind::NotInFile;
+    int line = 0;               // 1-based
+    QList<qsizetype> reachable; // vowel counts the line can have, up to kReachTop
+    bool above = false;         // and some above kReachTop
+    qsizetype target = 0;       // vowels the meter asks of the line
+    QString slot;               // the slot name
+    DataError error;            // why the slot's file cannot be read
+    qsizetype count = 0;
 };
 
 struct TemplateReport
@@ -54,17 +93,17 @@ struct TemplateReport
     // That the first 1000 candidates fail, so that the run builds the 1001st
     // and asks whether to go on.
     double questionProbability = 1;
-    QStringList reasons; // why it can never pass, in Russian; empty when it can
+    QList<TemplateReason> reasons; // why it can never pass; empty when it can
 
     bool canPass() const { return combinations.value > 0; }
 };
 
 enum class FindingKind
 {
-    Unreadable,    // missing, a folder, no access: the slot cannot be drawn
+    Unreadable,    // missing, a folder, no access: the slot cannot be drawn (the file's error)
     Empty,         // no lines at all
     ByteOrderMark, // detail: the encoding it announces
-    Utf8,          // lines that read as UTF-8 Cyrillic
+    Utf8,          // lines that read as UTF-8 Cyrillic: the file wants converting
     ForeignInWord, // Latin (or non-Russian) letters inside a Russian word
     Latin,         // words in Latin letters
     NoVowel,       // a non-empty phrase without a vowel
@@ -93,8 +132,7 @@ struct FileFinding
     FindingKind kind = FindingKind::Empty;
     qsizetype count = 0;   // lines concerned; for TooManyLines the lines of the file
     QList<LineNote> notes; // the first kMaxNotes of them
-    QString detail;        // Unreadable: the reason; ByteOrderMark: the encoding
-    QString command;       // ByteOrderMark, Utf8: the iconv command that converts the file
+    QString detail;        // ByteOrderMark: the encoding the mark announces, e.g. "UTF-16LE"
 };
 
 struct PhraseFileReport

@@ -1,6 +1,7 @@
 #include "clirun.h"
 #include "datafolder.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -183,6 +184,147 @@ private Q_SLOTS:
         };
         for (const QString &text : expected)
             QVERIFY2(out.contains(text), qPrintable(text + u'\n' + out));
+    }
+
+    // The core gives a reason as a kind and its figures; the companion words it.
+    void reasonsInWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("phrases");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a range") << QStringLiteral("{Z}/{Z}/{Z}")
+                                 << QStringList{QStringLiteral("кт"), QStringLiteral("кот"),
+                                                QStringLiteral("коты"), QStringLiteral("котята")}
+                                 << QStringLiteral("line-cannot-reach")
+                                 << QStringLiteral(
+                                        "строка 1: гласных может быть только 0–3, а нужно 5");
+        QTest::newRow("past the top")
+            << QStringLiteral("{Z}/{Z}/{Z}")
+            << QStringList{QStringLiteral("кот"), QString(70, u'а')}
+            << QStringLiteral("line-cannot-reach")
+            << QStringLiteral("строка 1: гласных может быть только 1 или больше 63, а нужно 5");
+        QTest::newRow("one line") << QStringLiteral("{Z}") << QStringList{QStringLiteral("кот")}
+                                  << QStringLiteral("wrong-line-count")
+                                  << QStringLiteral("строк в хокку по этому шаблону: 1, а нужно 3");
+        QTest::newRow("empty file")
+            << QStringLiteral("{Z}/{Z}/{Z}") << QStringList{} << QStringLiteral("empty-slot-file")
+            << QStringLiteral("слот {Z}: файл Z.txt пуст и ничего не даёт");
+        QTest::newRow("a missing file")
+            << QStringLiteral("{Z}/{GONE}/{Z}") << QStringList{QStringLiteral("кот")}
+            << QStringLiteral("slot-file-unreadable")
+            << QStringLiteral("слот {GONE}: %1: файл не найден");
+        QTest::newRow("six missing files")
+            << QStringLiteral("{M1}{M2}{M3}/{M4}{M5}/{M6}") << QStringList{QStringLiteral("кот")}
+            << QStringLiteral("more-unreadable") << QStringLiteral("и ещё слотов без файла: 1");
+        QTest::newRow("no template 2")
+            << QString() << QStringList{QStringLiteral("кот")} << QStringLiteral("not-in-file")
+            << QStringLiteral("в Templates.txt нет шаблона с номером 2");
+    }
+    void reasonsInWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, phrases);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        DataFolder data;
+        data.writeTemplates(DataFolder::cp1251(QStringLiteral("1") + text));
+        if (phrases.isEmpty())
+            data.writePhrases(QStringLiteral("Z"), {});
+        else
+            data.writePhraseLines(QStringLiteral("Z"), phrases);
+        reason =
+            reason.arg(QDir::toNativeSeparators(data.filePath(QStringLiteral("DBFiles/GONE.txt"))));
+        const int number = text.isEmpty() ? 2 : 1;
+
+        const Run run = check(data);
+        QCOMPARE(run.exitCode, 1);
+        const QString out = QString::fromUtf8(run.out);
+        QVERIFY2(out.contains(QStringLiteral("не сложится: ") + reason + u'\n'), qPrintable(out));
+
+        const QJsonObject t = QJsonDocument::fromJson(check(data, {QStringLiteral("--json")}).out)
+                                  .object()[QStringLiteral("templates")]
+                                  .toArray()[number - 1]
+                                  .toObject();
+        bool named = false;
+        for (const QJsonValue &r : t[QStringLiteral("reasons")].toArray()) {
+            if (r[QStringLiteral("message")].toString() == reason) {
+                QCOMPARE(r[QStringLiteral("kind")].toString(), kind);
+                named = true;
+            }
+        }
+        QVERIFY2(named, QJsonDocument(t).toJson().constData());
+    }
+
+    // The core says which encoding a file is in; the companion gives the command.
+    void conversionCommands_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("command"); // %1: the file's path
+        QTest::newRow("UTF-8") << QStringLiteral("кот\r\n").toUtf8() << QStringLiteral("utf8")
+                               << QStringLiteral("iconv -f utf-8 -t cp1251 '%1' > '%1.new'");
+        // iconv stops at the mark itself, so it is cut off first.
+        QTest::newRow("UTF-8 with a mark")
+            << QByteArray("\xEF\xBB\xBF") + QStringLiteral("кот\r\n").toUtf8()
+            << QStringLiteral("byteOrderMark")
+            << QStringLiteral("tail -c +4 '%1' | iconv -f utf-8 -t cp1251 > '%1.new'");
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE:\x04>\x04\r\0\n\0", 10)
+                                << QStringLiteral("byteOrderMark")
+                                << QStringLiteral("iconv -f utf-16 -t cp1251 '%1' > '%1.new'");
+    }
+    void conversionCommands()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        QFETCH(QString, command);
+        DataFolder data;
+        writeFittingBase(data);
+        data.writePhrases(QStringLiteral("U"), bytes);
+        command =
+            command.arg(QDir::toNativeSeparators(data.filePath(QStringLiteral("DBFiles/U.txt"))));
+        QVERIFY2(QString::fromUtf8(check(data).out).contains(command), qPrintable(command));
+
+        QJsonObject u;
+        for (const QJsonValue &file :
+             QJsonDocument::fromJson(check(data, {QStringLiteral("--json")}).out)
+                 .object()[QStringLiteral("files")]
+                 .toArray()) {
+            if (file[QStringLiteral("name")].toString() == QLatin1StringView("U"))
+                u = file.toObject();
+        }
+        bool found = false;
+        for (const QJsonValue &f : u[QStringLiteral("findings")].toArray()) {
+            if (f[QStringLiteral("kind")].toString() == kind) {
+                QCOMPARE(f[QStringLiteral("command")].toString(), command);
+                found = true;
+            }
+        }
+        QVERIFY(found);
+    }
+
+    // How many phrases each place of a passing poem can take, per line and slot.
+    void varietyPerPlace()
+    {
+        DataFolder data;
+        writeMixedBase(data);
+        const QString out = QString::fromUtf8(check(data).out);
+        // A: тихо 2, дремлет 2 fit beside старый пёс 3; B: only старый пёс.
+        QVERIFY2(out.contains(QStringLiteral("фраз на место: 2 1 | 1 | 1\n")), qPrintable(out));
+
+        const QJsonObject first =
+            QJsonDocument::fromJson(check(data, {QStringLiteral("--json")}).out)
+                .object()[QStringLiteral("templates")]
+                .toArray()[0]
+                .toObject();
+        const QJsonArray line1 =
+            first[QStringLiteral("lines")].toArray()[0][QStringLiteral("variety")].toArray();
+        QCOMPARE(line1.size(), 2);
+        QCOMPARE(line1[0][QStringLiteral("slot")].toString(), QStringLiteral("A"));
+        QCOMPARE(line1[0][QStringLiteral("vowels")].toArray(), QJsonArray{2});
+        QCOMPARE(line1[0][QStringLiteral("phrases")].toInt(), 2);
+        QCOMPARE(line1[1][QStringLiteral("vowels")].toArray(), QJsonArray{3});
+        QCOMPARE(line1[1][QStringLiteral("phrases")].toInt(), 1);
     }
 
     void helpNamesTheOptions()

@@ -50,6 +50,39 @@ QString histogram(const PhraseFileReport &file)
     return parts.join(u' ');
 }
 
+// A reason's kind and figures in a few characters, for comparing in tables.
+QString key(const TemplateReason &r)
+{
+    QStringList reach;
+    for (qsizetype v : r.reachable)
+        reach.append(QString::number(v));
+    if (r.above)
+        reach.append(QStringLiteral("+"));
+    switch (r.kind) {
+    case TemplateReason::Kind::NotInFile:
+        return QStringLiteral("missing %1").arg(r.count);
+    case TemplateReason::Kind::WrongLineCount:
+        return QStringLiteral("lines %1").arg(r.count);
+    case TemplateReason::Kind::LineCannotReach:
+        return QStringLiteral("line %1 [%2] %3").arg(r.line).arg(reach.join(u' ')).arg(r.target);
+    case TemplateReason::Kind::EmptySlotFile:
+        return QStringLiteral("empty %1").arg(r.slot);
+    case TemplateReason::Kind::SlotFileUnreadable:
+        return QStringLiteral("unreadable %1 %2").arg(r.slot).arg(int(r.error.kind));
+    case TemplateReason::Kind::MoreUnreadable:
+        return QStringLiteral("more %1").arg(r.count);
+    }
+    return {};
+}
+
+QStringList keys(const QList<TemplateReason> &reasons)
+{
+    QStringList list;
+    for (const TemplateReason &r : reasons)
+        list.append(key(r));
+    return list;
+}
+
 QList<int> kindsOf(const PhraseFileReport &file)
 {
     QList<int> kinds;
@@ -149,33 +182,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("combinations");
         QTest::addColumn<QString>("total");
         QTest::addColumn<double>("probability");
-        QTest::addColumn<QString>("reachable"); // of each line, lines parted by "|"
-        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<QString>("reachable");   // of each line, lines parted by "|"
+        QTest::addColumn<QStringList>("reasons"); // as key() gives them
+        const QString missing = QString::number(int(DataError::Kind::FileMissing));
         // Line 1 gives 5 only for тихо or дремлет with старый пёс: 2 of 9.
         QTest::newRow("1: fits") << 1 << QStringLiteral("2") << QStringLiteral("54") << 1.0 / 27
                                  << QStringLiteral("2 3 4 5|2 7|1 2 5") << QStringList{};
         QTest::newRow("2: two lines")
             << 2 << QStringLiteral("0") << QStringLiteral("6") << 0.0 << QStringLiteral("1 2|2 7")
-            << QStringList{QStringLiteral("строк в хокку по этому шаблону: 2, а нужно 3")};
+            << QStringList{QStringLiteral("lines 2")};
         QTest::newRow("3: slot without a file")
             << 3 << QStringLiteral("0") << QStringLiteral("0") << 0.0 << QStringLiteral("1 2|2 7|")
-            << QStringList{
-                   QStringLiteral("GONE.txt: файл не найден"),
-                   QStringLiteral("строка 1: гласных может быть только 1 или 2, а нужно 5")};
+            << QStringList{QStringLiteral("unreadable GONE ") + missing,
+                           QStringLiteral("line 1 [1 2] 5")};
         QTest::newRow("4: never passes")
             << 4 << QStringLiteral("0") << QStringLiteral("27") << 0.0
             << QStringLiteral("1 2|1 2|1 2")
-            << QStringList{
-                   QStringLiteral("строка 1: гласных может быть только 1 или 2, а нужно 5"),
-                   QStringLiteral("строка 2: гласных может быть только 1 или 2, а нужно 7"),
-                   QStringLiteral("строка 3: гласных может быть только 1 или 2, а нужно 5")};
+            << QStringList{QStringLiteral("line 1 [1 2] 5"), QStringLiteral("line 2 [1 2] 7"),
+                           QStringLiteral("line 3 [1 2] 5")};
         // One старый пёс and two one-vowel phrases: 3 places x 1 x 2 x 2.
         QTest::newRow("5: one slot three times")
             << 5 << QStringLiteral("12") << QStringLiteral("162") << 2.0 / 27
             << QStringLiteral("3 5 7 9|2 7|1 2 5") << QStringList{};
         QTest::newRow("6: not in Templates.txt")
             << 6 << QStringLiteral("0") << QStringLiteral("0") << 0.0 << QString()
-            << QStringList{QStringLiteral("в Templates.txt нет шаблона с номером 6")};
+            << QStringList{QStringLiteral("missing 6")};
         // The empty file gives one "nothing": a factor of 1.
         QTest::newRow("7: empty file")
             << 7 << QStringLiteral("1") << QStringLiteral("18") << 1.0 / 18
@@ -217,9 +248,9 @@ private Q_SLOTS:
             lines.append(values.join(u' '));
         }
         QCOMPARE(lines.join(u'|'), reachable);
-        QCOMPARE(t.reasons.size(), reasons.size());
-        for (qsizetype i = 0; i < reasons.size(); ++i)
-            QVERIFY2(t.reasons[i].contains(reasons[i]), qPrintable(t.reasons[i]));
+        QCOMPARE(keys(t.reasons), reasons);
+        if (t.number == 3)
+            QVERIFY(t.reasons.front().error.path.endsWith(QStringLiteral("DBFiles/GONE.txt")));
         QVERIFY(!report.isGood());
     }
 
@@ -280,39 +311,59 @@ private Q_SLOTS:
         QCOMPARE(shape.join(u'|'), lines);
     }
 
-    void reasonsInWords_data()
+    void reasonValues_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("phrases");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("reasons"); // as key() gives them
         QTest::newRow("a range") << QStringLiteral("{Z}/{Z}/{Z}")
                                  << QStringList{QStringLiteral("кт"), QStringLiteral("кот"),
                                                 QStringLiteral("коты"), QStringLiteral("котята")}
-                                 << QStringLiteral(
-                                        "строка 1: гласных может быть только 0–3, а нужно 5");
+                                 << QStringList{QStringLiteral("line 1 [0 1 2 3] 5"),
+                                                QStringLiteral("line 2 [0 1 2 3] 7"),
+                                                QStringLiteral("line 3 [0 1 2 3] 5")};
         QTest::newRow("past the top")
             << QStringLiteral("{Z}/{Z}/{Z}")
             << QStringList{QStringLiteral("кот"), QString(70, u'а')}
-            << QStringLiteral("строка 1: гласных может быть только 1 или больше 63, а нужно 5");
+            << QStringList{QStringLiteral("line 1 [1 +] 5"), QStringLiteral("line 2 [1 +] 7"),
+                           QStringLiteral("line 3 [1 +] 5")};
         QTest::newRow("one line") << QStringLiteral("{Z}") << QStringList{QStringLiteral("кот")}
-                                  << QStringLiteral("строк в хокку по этому шаблону: 1, а нужно 3");
-        QTest::newRow("empty file") << QStringLiteral("{Z}/{Z}/{Z}") << QStringList{}
-                                    << QStringLiteral("слот {Z}: файл Z.txt пуст и ничего не даёт");
+                                  << QStringList{QStringLiteral("lines 1")};
+        QTest::newRow("four lines, the first three fitting")
+            << QStringLiteral("{Z}/{Z} {Z}/{Z}/") << QStringList{QStringLiteral("осенний туман")}
+            << QStringList{QStringLiteral("lines 4")};
+        // The empty file is named once, though it stands on every line.
+        QTest::newRow("empty file")
+            << QStringLiteral("{Z}/{Z}/{Z}") << QStringList{}
+            << QStringList{QStringLiteral("line 1 [0] 5"), QStringLiteral("empty Z"),
+                           QStringLiteral("line 2 [0] 7"), QStringLiteral("line 3 [0] 5")};
+        QTest::newRow("six missing files, five named")
+            << QStringLiteral("{M1}{M2}{M3}/{M4}{M5}/{M6}{Z}") << QStringList{QStringLiteral("кот")}
+            << QStringList{QStringLiteral("unreadable M1 1"), QStringLiteral("unreadable M2 1"),
+                           QStringLiteral("unreadable M3 1"), QStringLiteral("unreadable M4 1"),
+                           QStringLiteral("unreadable M5 1"), QStringLiteral("more 1")};
+        // The "/" of the name breaks the line after its phrase.
+        QTest::newRow("a name that climbs out of DBFiles")
+            << QStringLiteral("{../Z}{Z}/{Z}") << QStringList{QStringLiteral("кот")}
+            << QStringList{QStringLiteral("unreadable ../Z %1").arg(int(DataError::Kind::BadName)),
+                           QStringLiteral("line 2 [1] 7"), QStringLiteral("line 3 [1] 5")};
     }
-    void reasonsInWords()
+    void reasonValues()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, phrases);
-        QFETCH(QString, reason);
+        QFETCH(QStringList, reasons);
         DataFolder data;
         data.writeTemplates(DataFolder::cp1251(QStringLiteral("1") + text));
         if (phrases.isEmpty())
             data.writePhrases(QStringLiteral("Z"), {});
         else
             data.writePhraseLines(QStringLiteral("Z"), phrases);
+        // A file beside DBFiles, which a good draw never reaches.
+        data.writePhraseLines(QStringLiteral("../Z"), phrases);
         const TemplateReport t = checkBase(data.path()).templates[0];
         QVERIFY(!t.canPass());
-        QVERIFY2(t.reasons.contains(reason), qPrintable(t.reasons.join(u'\n')));
+        QCOMPARE(keys(t.reasons), reasons);
     }
 
     // A draw per slot: a template of hundreds of slots overflows any count.
@@ -509,7 +560,6 @@ private Q_SLOTS:
         QCOMPARE(first.notes.size(), std::min(count, FileFinding::kMaxNotes));
         if (first.kind == FindingKind::ByteOrderMark) {
             QCOMPARE(first.detail, text);
-            QVERIFY2(first.command.contains(QStringLiteral("iconv")), qPrintable(first.command));
             return;
         }
         if (line == 0)
@@ -519,24 +569,6 @@ private Q_SLOTS:
         QCOMPARE(note.text, text);
         QCOMPARE(note.letters, letters);
         QCOMPARE(note.other, other);
-    }
-
-    void conversionCommands()
-    {
-        DataFolder data;
-        data.writeTemplates("1{A}/{B}/{C}.");
-        data.writePhrases(QStringLiteral("U"), QStringLiteral("кот\r\n").toUtf8());
-        data.writePhrases(QStringLiteral("M"),
-                          QByteArray("\xEF\xBB\xBF") + QStringLiteral("кот\r\n").toUtf8());
-        const BaseReport report = checkBase(data.path());
-        const QString u = data.filePath(QStringLiteral("DBFiles/U.txt"));
-        QCOMPARE(fileNamed(report, QStringLiteral("U"))->finding(FindingKind::Utf8)->command,
-                 QStringLiteral("iconv -f utf-8 -t cp1251 '%1' > '%1.new'").arg(u));
-        // iconv stops at the mark itself, so it is cut off first.
-        const QString m = data.filePath(QStringLiteral("DBFiles/M.txt"));
-        QCOMPARE(
-            fileNamed(report, QStringLiteral("M"))->finding(FindingKind::ByteOrderMark)->command,
-            QStringLiteral("tail -c +4 '%1' | iconv -f utf-8 -t cp1251 > '%1.new'").arg(m));
     }
 
     void filesOfTheTemplates()
@@ -570,7 +602,10 @@ private Q_SLOTS:
         const PhraseFileReport *dir = fileNamed(report, QStringLiteral("DIR"));
         QCOMPARE(dir->error.kind, DataError::Kind::IsFolder);
         QVERIFY(dir->isFault());
-        QVERIFY(report.templates[1].reasons.front().contains(QStringLiteral("DIR.txt")));
+        QCOMPARE(report.templates[1].reasons.front().kind,
+                 TemplateReason::Kind::SlotFileUnreadable);
+        QCOMPARE(report.templates[1].reasons.front().slot, QStringLiteral("DIR"));
+        QCOMPARE(report.templates[1].reasons.front().error.kind, DataError::Kind::IsFolder);
 
         const PhraseFileReport *empty = fileNamed(report, QStringLiteral("E"));
         QVERIFY(empty->finding(FindingKind::Empty));
