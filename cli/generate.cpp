@@ -169,6 +169,15 @@ QString combinations(const Combinations &c)
                   QStringLiteral("сочетания"), many);
 }
 
+// "1 различное хокку", "5 различных хокку": the noun does not change, its adjective does.
+QString distinctPoems(qint64 n)
+{
+    return QStringLiteral("%1 %2 хокку")
+        .arg(n)
+        .arg(plural(n, QStringLiteral("различное"), QStringLiteral("различных"),
+                    QStringLiteral("различных")));
+}
+
 // One poem as printed, with LF, and what --explain needs to tell of it.
 struct Poem
 {
@@ -261,8 +270,8 @@ std::optional<int> checkEnoughDraws(const Settings &settings)
     const Combinations &draws = settings.checkMeter ? t.combinations : t.total;
     if (draws.value >= WideCount(settings.count))
         return std::nullopt;
-    writeError(QStringLiteral("нужно %1 различных хокку, а у шаблона %2 всего %3")
-                   .arg(settings.count)
+    writeError(QStringLiteral("нужно %1, а у шаблона %2 всего %3")
+                   .arg(distinctPoems(settings.count))
                    .arg(settings.templateNo)
                    .arg(combinations(draws) +
                         (settings.checkMeter ? QStringLiteral(" фраз в размере %1").arg(meterText())
@@ -308,9 +317,9 @@ int generate(const Settings &settings)
             if (printed.contains(poem.text)) {
                 if (++repeats < kDistinctRepeats)
                     continue;
-                writeError(QStringLiteral("нужно %1 различных хокку, а сложилось только %2: "
+                writeError(QStringLiteral("нужно %1, а сложилось только %2: "
                                           "%3 хокку подряд повторили уже напечатанные")
-                               .arg(settings.count)
+                               .arg(distinctPoems(settings.count))
                                .arg(done)
                                .arg(kDistinctRepeats));
                 return ExitGaveUp;

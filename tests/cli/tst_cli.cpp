@@ -161,7 +161,7 @@ private Q_SLOTS:
                               "в размере 5-7-5");
         QTest::newRow("distinct: a template that never passes")
             << QStringList{QStringLiteral("--distinct"), t, QStringLiteral("2")} << 1
-            << QStringLiteral("у шаблона 2 всего 0 сочетаний");
+            << QStringLiteral("нужно 1 различное хокку, а у шаблона 2 всего 0 сочетаний");
         QTest::newRow("distinct: the data error, not a count")
             << QStringList{QStringLiteral("--distinct"), t, QStringLiteral("3")} << 3
             << QStringLiteral("GONE.txt: файл не найден");
