@@ -1,9 +1,12 @@
 #include "basereport.h"
 #include "candidate.h"
 #include "datafolder.h"
+#include "exactdraw.h"
+#include "layout.h"
 #include "meter.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
@@ -99,6 +102,8 @@ struct Enumerated
 {
     WideCount passing = 0;
     WideCount total = 0;
+    QList<WideCount> lineMeetsMeter;  // of the first three lines: draws where it has its vowels
+    QList<QSet<QString>> usedPhrases; // of each draw: its lower-cased phrases in passing poems
 };
 
 Enumerated enumerate(const DataFolder &data, const QString &text)
@@ -114,6 +119,7 @@ Enumerated enumerate(const DataFolder &data, const QString &text)
         },
         &ignored);
     QList<QStringList> choices;
+    QList<bool> empty;
     for (const QString &name : std::as_const(names)) {
         QFile file(data.filePath(QStringLiteral("DBFiles/") + name + QStringLiteral(".txt")));
         if (!file.open(QIODevice::ReadOnly))
@@ -123,8 +129,11 @@ Enumerated enumerate(const DataFolder &data, const QString &text)
         for (QByteArrayView line : splitLines(bytes))
             lines.append(fromWindows1251(line));
         choices.append(lines.isEmpty() ? QStringList{QString()} : lines);
+        empty.append(lines.isEmpty());
     }
     Enumerated result;
+    result.lineMeetsMeter.fill(0, 3);
+    result.usedPhrases.resize(names.size());
     QList<qsizetype> pick(names.size(), 0);
     for (;;) {
         qsizetype draw = 0;
@@ -138,7 +147,15 @@ Enumerated enumerate(const DataFolder &data, const QString &text)
             },
             &candidate);
         ++result.total;
-        result.passing += CheckHokku(candidate);
+        const bool passes = CheckHokku(candidate);
+        result.passing += passes;
+        const QList<qsizetype> vowels = lineVowelCounts(candidate);
+        for (qsizetype line = 0; line < 3 && line < vowels.size(); ++line)
+            result.lineMeetsMeter[line] += vowels[line] == kMeter[line];
+        for (qsizetype d = 0; passes && d < pick.size(); ++d) {
+            if (!empty[d])
+                result.usedPhrases[d].insert(choices[d][pick[d]].toLower());
+        }
         qsizetype i = 0;
         while (i < pick.size() && ++pick[i] == choices[i].size())
             pick[i++] = 0;
@@ -428,6 +445,32 @@ private Q_SLOTS:
                 const double p = double(all.passing) / double(all.total);
                 QVERIFY2(std::abs(t.probability - p) < 1e-12, qPrintable(t.text));
                 passingTemplates += all.passing > 0;
+                // Each line's own count: the draws that meet it, over those of the other lines.
+                for (qsizetype i = 0; i < t.lines.size() && i < 3; ++i) {
+                    const WideCount others = all.total / t.lines[i].total.value;
+                    QCOMPARE(t.lines[i].ways.toString(),
+                             Combinations{all.lineMeetsMeter[i] / others}.toString());
+                }
+                // The phrases each place takes in some passing poem.
+                qsizetype draw = 0;
+                for (const TemplateLine &line : t.lines) {
+                    QCOMPARE(line.variety.size(), all.passing > 0 ? line.slotNames.size() : 0);
+                    for (qsizetype j = 0; j < line.slotNames.size(); ++j, ++draw) {
+                        if (all.passing > 0)
+                            QCOMPARE(line.variety[j].phrases, all.usedPhrases[draw].size());
+                    }
+                }
+                QCOMPARE(draw, t.slotNames.size());
+                // The exact sampler works from the same counts.
+                RandomSource source(quint64(base) * 7 + quint64(t.number));
+                const ExactDraw exact = drawExact(data.path(), t.text, source);
+                QCOMPARE(exact.passing.toString(), t.combinations.toString());
+                QCOMPARE(exact.status, all.passing > 0 ? ExactDraw::Status::Accepted
+                                                       : ExactDraw::Status::NeverPasses);
+                if (all.passing > 0)
+                    QVERIFY2(CheckHokku(exact.poem), qPrintable(exact.poem));
+                else
+                    QCOMPARE(keys(exact.reasons), keys(t.reasons));
             }
         }
         // The bases must also hold templates that pass, or little was compared.

@@ -1,0 +1,282 @@
+#include "exactdraw.h"
+
+#include "candidate.h"
+#include "layout.h"
+#include "meter.h"
+#include "phrasescan.h"
+#include "templatefit.h"
+
+#include <QHash>
+
+#include <array>
+#include <bit>
+
+namespace Vellicor {
+
+namespace {
+
+// A slot file as read for this poem: its table and each line's vowel count,
+// those above kMeterTop all as kMeterTop + 1, since no poem takes them.
+struct SlotFile
+{
+    SlotTable table;
+    QList<quint8> vowels;
+};
+
+bool readSlotFile(const QString &dataDir, const QString &name, SlotFile *file, DataError *error)
+{
+    *error = slotNameError(dataDir, name);
+    if (error->isSet())
+        return false;
+    qsizetype lines = 0;
+    const bool read = forEachPhrase(
+        phrasePath(dataDir, name),
+        [&](const PhraseLine &line) {
+            file->table.addLine(line.vowels, false);
+            file->vowels.append(quint8(std::min(line.vowels, kMeterTop + 1)));
+            lines = line.number;
+            return true;
+        },
+        error);
+    if (read)
+        file->table.finish(lines);
+    else
+        file->table.error = *error;
+    return read;
+}
+
+// A uniform integer in [0, n), n > 0, from whole 24-bit pieces of the source:
+// as many as n needs, drawn again when the value falls at n or past it.
+WideCount uniformBelow(WideCount n, RandomSource &random)
+{
+    const quint64 high = quint64(n >> 64);
+    const int bits = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(quint64(n));
+    for (;;) {
+        WideCount value = 0;
+        for (int got = 0; got < bits; got += 24)
+            value = value << 24 | WideCount(quint32(random.next() * 0x1p24f));
+        if (bits < 128)
+            value &= (WideCount(1) << bits) - 1;
+        if (value < n)
+            return value;
+    }
+}
+
+// A uniform long double in [0, 1) from 72 random bits, more than its mantissa holds.
+long double uniformUnit(RandomSource &random)
+{
+    const long double a = random.next();
+    const long double b = random.next();
+    const long double c = random.next();
+    return a + (b + c * 0x1p-24L) * 0x1p-24L;
+}
+
+// Index i with chance weights[i] / sum; the weights are exact when total is.
+qsizetype pickWeighted(const std::array<WideCount, kMeterTop + 1> &weights, qsizetype size,
+                       RandomSource &random)
+{
+    WideCount total = 0;
+    bool exact = true;
+    for (qsizetype i = 0; i < size; ++i) {
+        exact = exact && weights[i] != ~WideCount(0);
+        total = addSaturated(total, weights[i]);
+    }
+    exact = exact && total != ~WideCount(0);
+    if (exact) {
+        WideCount r = uniformBelow(total, random);
+        for (qsizetype i = 0; i < size; ++i) {
+            if (r < weights[i])
+                return i;
+            r -= weights[i];
+        }
+    }
+    return -1; // saturated: the caller weighs in chances
+}
+
+qsizetype pickChance(const std::array<long double, kMeterTop + 1> &weights, qsizetype size,
+                     RandomSource &random)
+{
+    long double total = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        total += weights[i];
+    const long double u = uniformUnit(random) * total;
+    long double sum = 0;
+    qsizetype last = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (weights[i] <= 0)
+            continue;
+        last = i;
+        sum += weights[i];
+        if (u < sum)
+            return i;
+    }
+    return last; // rounding at the very top
+}
+
+using ChanceBuckets = std::array<long double, kMeterTop + 1>;
+
+// lineTable in chances, for lines whose counts saturate.
+QList<ChanceBuckets> chanceTable(const QList<const SlotFile *> &files, qsizetype base)
+{
+    QList<ChanceBuckets> table;
+    ChanceBuckets chance{};
+    if (base <= kMeterTop)
+        chance[base] = 1;
+    table.append(chance);
+    for (const SlotFile *file : files) {
+        ChanceBuckets next{};
+        for (qsizetype s = 0; s <= kMeterTop; ++s) {
+            for (qsizetype v = 0; v <= s; ++v)
+                next[s] += chance[s - v] * (static_cast<long double>(file->table.counts[v]) /
+                                            static_cast<long double>(file->table.choices));
+        }
+        chance = next;
+        table.append(chance);
+    }
+    return table;
+}
+
+// The vowel count of every slot of line i, drawn backwards through its table.
+QList<qsizetype> drawLineCounts(const TemplateShape &shape, qsizetype i, const SlotTables &tables,
+                                const QList<const SlotFile *> &files, RandomSource &random)
+{
+    const QList<VowelBuckets> table = lineTable(shape, i, tables);
+    QList<ChanceBuckets> chances; // made only when needed
+    const qsizetype k = files.size();
+    QList<qsizetype> counts(k, 0);
+    qsizetype rest = kMeter[i];
+    for (qsizetype j = k; j-- > 0;) {
+        std::array<WideCount, kMeterTop + 1> weights{};
+        for (qsizetype v = 0; v <= rest; ++v)
+            weights[v] = mulSaturated(table[j][rest - v], files[j]->table.counts[v]);
+        qsizetype v = pickWeighted(weights, rest + 1, random);
+        if (v < 0) {
+            if (chances.isEmpty())
+                chances = chanceTable(files, shape.base[i]);
+            ChanceBuckets odds{};
+            for (qsizetype w = 0; w <= rest; ++w)
+                odds[w] =
+                    chances[j][rest - w] * static_cast<long double>(files[j]->table.counts[w]);
+            v = pickChance(odds, rest + 1, random);
+        }
+        counts[j] = v;
+        rest -= v;
+    }
+    return counts;
+}
+
+// Line number (1-based) of a uniform choice among the lines with v vowels; 0 for an empty file.
+qsizetype drawLine(const SlotFile &file, qsizetype v, RandomSource &random)
+{
+    if (file.table.empty)
+        return 0;
+    WideCount r = uniformBelow(file.table.counts[v], random);
+    for (qsizetype n = 0; n < file.vowels.size(); ++n) {
+        if (file.vowels[n] == v && r-- == 0)
+            return n + 1;
+    }
+    Q_UNREACHABLE();
+    return 0;
+}
+
+// Fills in the phrases of the chosen lines, each file read once more.
+bool fetchPhrases(const QString &dataDir, QList<SlotDraw> *draws, DataError *error)
+{
+    QHash<QString, QHash<qsizetype, QString>> wanted;
+    for (const SlotDraw &draw : std::as_const(*draws)) {
+        if (draw.line > 0)
+            wanted[draw.name].insert(draw.line, QString());
+    }
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        QHash<qsizetype, QString> &lines = it.value();
+        qsizetype found = 0;
+        const bool read = forEachPhrase(
+            phrasePath(dataDir, it.key()),
+            [&](const PhraseLine &line) {
+                const auto hit = lines.find(line.number);
+                if (hit != lines.end()) {
+                    hit.value() = line.text;
+                    ++found;
+                }
+                return found < lines.size();
+            },
+            error);
+        if (!read)
+            return false;
+        if (found < lines.size()) {
+            // The file lost lines between the two readings.
+            *error = DataError{DataError::Kind::ReadFailed, phrasePath(dataDir, it.key()), {}};
+            return false;
+        }
+    }
+    for (SlotDraw &draw : *draws) {
+        if (draw.line > 0)
+            draw.phrase = wanted[draw.name][draw.line];
+    }
+    return true;
+}
+
+} // namespace
+
+ExactDraw drawExact(const QString &dataDir, const QString &templateText, RandomSource &random)
+{
+    ExactDraw result;
+    const TemplateShape shape = templateShape(templateText);
+
+    // Each file once, in the order of the draws: the first that fails is the
+    // one the checked run would stop at.
+    QHash<QString, SlotFile> files;
+    SlotTables tables;
+    for (const QString &name : shape.slots) {
+        if (files.contains(name))
+            continue;
+        SlotFile &file = files[name];
+        if (!readSlotFile(dataDir, name, &file, &result.error))
+            return result;
+        tables.insert(name, file.table);
+    }
+
+    TemplateReport fit;
+    fitTemplate(&fit, shape, tables);
+    result.passing = fit.combinations;
+    if (!fit.canPass()) {
+        result.status = ExactDraw::Status::NeverPasses;
+        result.reasons = fit.reasons;
+        return result;
+    }
+
+    QList<qsizetype> counts(shape.slots.size(), 0);
+    for (qsizetype i = 0; i < shape.lines.size(); ++i) {
+        QList<const SlotFile *> lineFiles;
+        for (qsizetype index : shape.lines[i])
+            lineFiles.append(&files[shape.slots[index]]);
+        const QList<qsizetype> lineCounts = drawLineCounts(shape, i, tables, lineFiles, random);
+        for (qsizetype j = 0; j < lineCounts.size(); ++j)
+            counts[shape.lines[i][j]] = lineCounts[j];
+    }
+    for (qsizetype d = 0; d < shape.slots.size(); ++d) {
+        const QString &name = shape.slots[d];
+        result.draws.append(SlotDraw{name, drawLine(files[name], counts[d], random), {}});
+    }
+    if (!fetchPhrases(dataDir, &result.draws, &result.error))
+        return result;
+
+    qsizetype next = 0;
+    expandTemplate(
+        templateText,
+        [&](const QString &, QString *phrase) {
+            *phrase = result.draws[next++].phrase;
+            return true;
+        },
+        &result.poem);
+    if (!CheckHokku(result.poem)) {
+        // Only a file rewritten between the two readings can do this.
+        result.error = DataError{DataError::Kind::ReadFailed, phraseFolderPath(dataDir), {}};
+        result.poem.clear();
+        return result;
+    }
+    result.status = ExactDraw::Status::Accepted;
+    return result;
+}
+
+} // namespace Vellicor
