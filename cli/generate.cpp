@@ -8,8 +8,10 @@
 
 #include "basereport.h"
 #include "composer.h"
+#include "exactdraw.h"
 #include "explain.h"
 #include "layout.h"
+#include "report.h"
 #include "wording.h"
 
 #include <QCommandLineParser>
@@ -57,6 +59,11 @@ struct Options
                        "в окне: последний из них уже не проверяется (по умолчанию %1).")
             .arg(kAskEvery),
         QStringLiteral("A"), QString::number(kAskEvery)};
+    QCommandLineOption exact{
+        QStringLiteral("exact"),
+        QStringLiteral("Брать фразы сразу из сочетаний в размере 5-7-5: первый же кандидат "
+                       "проходит проверку, а шаблон, который не сложится никогда, сразу "
+                       "называет причину.")};
     QCommandLineOption distinct{
         QStringLiteral("distinct"),
         QStringLiteral("Все K хокку разные; если шаблон столько не даёт, сказать об этом "
@@ -68,7 +75,8 @@ struct Options
 
     QList<QCommandLineOption> all() const
     {
-        return {data, templateNo, count, seed, showSeed, noCheck, attempts, distinct, explain};
+        return {data,    templateNo, count, seed,     showSeed,
+                noCheck, attempts,   exact, distinct, explain};
     }
 };
 
@@ -81,6 +89,7 @@ struct Settings
     bool showSeed = false;
     bool checkMeter = true;
     int attempts = kAskEvery;
+    bool exact = false;
     bool distinct = false;
     bool explain = false;
 };
@@ -142,6 +151,12 @@ std::variant<Settings, int> readSettings(const QStringList &arguments)
     settings.attempts = int(*attempts);
     settings.showSeed = parser.isSet(options.showSeed);
     settings.checkMeter = !parser.isSet(options.noCheck);
+    settings.exact = parser.isSet(options.exact);
+    if (settings.exact && !settings.checkMeter) {
+        // --exact draws only what passes the check, so there is nothing to turn off.
+        writeError(QStringLiteral("--exact и --no-check не сочетаются"));
+        return ExitUsage;
+    }
     settings.distinct = parser.isSet(options.distinct);
     settings.explain = parser.isSet(options.explain);
     settings.dataDir = dataFolder(parser, options.data);
@@ -184,21 +199,25 @@ struct Poem
     enum class Status
     {
         Ready,
-        GaveUp,
-        Failed,
+        GaveUp,      // the candidates ran out (--attempts)
+        NeverPasses, // --exact: no draw of the template passes; reasons say why
+        Failed,      // error says which file
     };
     Status status = Status::Failed;
     QString text;
     QList<SlotDraw> draws;
     DataError error;
+    QList<TemplateReason> reasons;
+    std::optional<Combinations> passing; // --exact: the template's passing draws
 };
 
-// Builds poems by drawing candidates until one passes the meter check.
+// Builds poems by drawing candidates until one passes the meter check, or
+// under --exact by drawing one from the passing combinations at once.
 class PoemSource
 {
 public:
     PoemSource(const Settings &settings, RandomSource &random)
-        : m_settings(settings), m_composer(settings.dataDir, random)
+        : m_settings(settings), m_random(random), m_composer(settings.dataDir, random)
     {}
 
     // Loads the template; an exit code when that fails.
@@ -221,7 +240,33 @@ public:
 
     const QString &templateText() const { return m_composer.TemplateText(); }
 
-    Poem next()
+    Poem next() { return m_settings.exact ? exact() : checked(); }
+
+private:
+    Poem exact()
+    {
+        const ExactDraw drawn = drawExact(m_settings.dataDir, templateText(), m_random);
+        Poem poem;
+        poem.passing = drawn.passing;
+        switch (drawn.status) {
+        case ExactDraw::Status::Accepted:
+            poem.status = Poem::Status::Ready;
+            poem.text = printable(drawn.poem);
+            poem.draws = drawn.draws;
+            break;
+        case ExactDraw::Status::NeverPasses:
+            poem.status = Poem::Status::NeverPasses;
+            poem.reasons = drawn.reasons;
+            break;
+        case ExactDraw::Status::Failed:
+            poem.status = Poem::Status::Failed;
+            poem.error = drawn.error;
+            break;
+        }
+        return poem;
+    }
+
+    Poem checked()
     {
         // With the check off the question is moot: the first candidate is the poem.
         const bool checkMeter = m_settings.checkMeter;
@@ -231,8 +276,7 @@ public:
         switch (result.status) {
         case GenerationResult::Status::Accepted:
             poem.status = Poem::Status::Ready;
-            poem.text = result.poem;
-            poem.text.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
+            poem.text = printable(result.poem);
             poem.draws = m_composer.lastDraws();
             break;
         case GenerationResult::Status::Stopped:
@@ -246,13 +290,33 @@ public:
         return poem;
     }
 
-private:
+    static QString printable(QString poem)
+    {
+        return poem.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
+    }
+
     const Settings &m_settings;
+    RandomSource &m_random;
     Composer m_composer;
 };
 
-// Under --distinct: the draws the template can give at all, or an exit code
-// when that is fewer than the poems asked for (or the base cannot be read).
+// Under --distinct, before anything is printed: an exit code when the
+// template has fewer draws than poems are asked for.
+std::optional<int> checkEnoughDraws(const Settings &settings, const Combinations &draws)
+{
+    if (draws.value >= WideCount(settings.count))
+        return std::nullopt;
+    writeError(QStringLiteral("нужно %1, а у шаблона %2 всего %3")
+                   .arg(distinctPoems(settings.count))
+                   .arg(settings.templateNo)
+                   .arg(combinations(draws) +
+                        (settings.checkMeter ? QStringLiteral(" фраз в размере %1").arg(meterText())
+                                             : QStringLiteral(" фраз"))));
+    return ExitGaveUp;
+}
+
+// The same from the whole base, for the checked and the unchecked run: with
+// the check, the passing draws; without it, all draws of the template.
 std::optional<int> checkEnoughDraws(const Settings &settings)
 {
     const BaseReport report = checkBase(settings.dataDir);
@@ -267,16 +331,7 @@ std::optional<int> checkEnoughDraws(const Settings &settings)
             return ExitData;
         }
     }
-    const Combinations &draws = settings.checkMeter ? t.combinations : t.total;
-    if (draws.value >= WideCount(settings.count))
-        return std::nullopt;
-    writeError(QStringLiteral("нужно %1, а у шаблона %2 всего %3")
-                   .arg(distinctPoems(settings.count))
-                   .arg(settings.templateNo)
-                   .arg(combinations(draws) +
-                        (settings.checkMeter ? QStringLiteral(" фраз в размере %1").arg(meterText())
-                                             : QStringLiteral(" фраз"))));
-    return ExitGaveUp;
+    return checkEnoughDraws(settings, settings.checkMeter ? t.combinations : t.total);
 }
 
 int generate(const Settings &settings)
@@ -288,7 +343,8 @@ int generate(const Settings &settings)
     PoemSource source(settings, random);
     if (const std::optional<int> failed = source.load())
         return *failed;
-    if (settings.distinct) {
+    // --exact counts the passing draws with the first poem, and says so then.
+    if (settings.distinct && !settings.exact) {
         if (const std::optional<int> short_ = checkEnoughDraws(settings))
             return *short_;
     }
@@ -309,9 +365,22 @@ int generate(const Settings &settings)
                     .arg(plural(settings.attempts, QStringLiteral("кандидата"),
                                 QStringLiteral("кандидатов"), QStringLiteral("кандидатов"))));
             return ExitGaveUp;
+        case Poem::Status::NeverPasses: {
+            QStringList reasons;
+            for (const TemplateReason &reason : poem.reasons)
+                reasons.append(describeReason(reason));
+            writeError(QStringLiteral("шаблон %1 не сложит хокку в размере %2: %3")
+                           .arg(settings.templateNo)
+                           .arg(meterText(), reasons.join(QStringLiteral("; "))));
+            return ExitGaveUp;
+        }
         case Poem::Status::Failed:
             writeError(poem.error.message());
             return ExitData;
+        }
+        if (settings.distinct && done == 0 && printed.isEmpty() && poem.passing) {
+            if (const std::optional<int> short_ = checkEnoughDraws(settings, *poem.passing))
+                return *short_;
         }
         if (settings.distinct) {
             if (printed.contains(poem.text)) {

@@ -159,6 +159,25 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--distinct"), n, QStringLiteral("2")} << 1
             << QStringLiteral("нужно 2 различных хокку, а у шаблона 1 всего 1 сочетание фраз "
                               "в размере 5-7-5");
+        QTest::newRow("exact: a template that never passes says why at once")
+            << QStringList{QStringLiteral("--exact"), t, QStringLiteral("2")} << 1
+            << QStringLiteral("шаблон 2 не сложит хокку в размере 5-7-5: строк в хокку по "
+                              "этому шаблону: 2, а нужно 3");
+        QTest::newRow("exact: a missing phrase file")
+            << QStringList{QStringLiteral("--exact"), t, QStringLiteral("3")} << 3
+            << QStringLiteral("GONE.txt: файл не найден");
+        QTest::newRow("exact: a template number not in the file")
+            << QStringList{QStringLiteral("--exact"), t, QStringLiteral("7")} << 3
+            << QStringLiteral("нет шаблона с номером 7");
+        QTest::newRow("exact: no check to turn off")
+            << QStringList{QStringLiteral("--exact"), QStringLiteral("--no-check")} << 2
+            << QStringLiteral("--exact и --no-check");
+        QTest::newRow("exact and distinct: fewer passing draws than poems")
+            << QStringList{QStringLiteral("--exact"), QStringLiteral("--distinct"), n,
+                           QStringLiteral("2")}
+            << 1
+            << QStringLiteral("нужно 2 различных хокку, а у шаблона 1 всего 1 сочетание фраз "
+                              "в размере 5-7-5");
         QTest::newRow("distinct: a template that never passes")
             << QStringList{QStringLiteral("--distinct"), t, QStringLiteral("2")} << 1
             << QStringLiteral("нужно 1 различное хокку, а у шаблона 2 всего 0 сочетаний");
@@ -428,6 +447,16 @@ private Q_SLOTS:
         // Template 3: 4 passing draws of 6.
         QTest::newRow("passing draws are enough")
             << QStringList{t, QStringLiteral("3"), n, QStringLiteral("4")} << 4 << 0 << QString();
+        QTest::newRow("exact: passing draws are enough")
+            << QStringList{QStringLiteral("--exact"), t, QStringLiteral("3"), n,
+                           QStringLiteral("4")}
+            << 4 << 0 << QString();
+        QTest::newRow("exact: passing draws are too few")
+            << QStringList{QStringLiteral("--exact"), t, QStringLiteral("3"), n,
+                           QStringLiteral("5")}
+            << 0 << 1
+            << QStringLiteral("нужно 5 различных хокку, а у шаблона 3 всего 4 сочетания фраз в "
+                              "размере 5-7-5\n");
         QTest::newRow("passing draws are too few")
             << QStringList{t, QStringLiteral("3"), n, QStringLiteral("5")} << 0 << 1
             << QStringLiteral("нужно 5 различных хокку, а у шаблона 3 всего 4 сочетания фраз в "
@@ -451,6 +480,34 @@ private Q_SLOTS:
         QCOMPARE(list.size(), poems);
         const QSet<QByteArray> unique(list.cbegin(), list.cend());
         QCOMPARE(unique.size(), poems);
+    }
+
+    // Every poem --exact prints is in the meter though only one candidate is
+    // allowed, all passing draws turn up, and the seed decides them.
+    void exactDrawsOnlyPassingPoems()
+    {
+        DataFolder data;
+        writeSmallBase(data);
+        auto poems = [&](const QString &seed) {
+            return runCli({QStringLiteral("--data"), data.path(), QStringLiteral("--exact"),
+                           QStringLiteral("--explain"), QStringLiteral("--attempts"),
+                           QStringLiteral("1"), QStringLiteral("-t"), QStringLiteral("3"),
+                           QStringLiteral("-n"), QStringLiteral("60"), QStringLiteral("-s"), seed});
+        };
+        const Run run = poems(QStringLiteral("5"));
+        QCOMPARE(run.exitCode, 0);
+        const QList<QByteArray> list = splitPoems(run.out);
+        QCOMPARE(list.size(), 60);
+        QSet<QByteArray> middles;
+        for (const QByteArray &poem : list) {
+            const QString text = QString::fromUtf8(poem);
+            QVERIFY2(!text.contains(QStringLiteral(", нужно")), qPrintable(text));
+            QCOMPARE(text.count(QStringLiteral("\n# ")), 3);
+            middles.insert(poem.split('\n').at(1));
+        }
+        QCOMPARE(middles.size(), 4);
+        QCOMPARE(poems(QStringLiteral("5")).out, run.out);
+        QVERIFY(poems(QStringLiteral("6")).out != run.out);
     }
 
     void seedIsFreshAndShown()
