@@ -1,16 +1,14 @@
 // vellicor-cli without a command: poems on standard output.
 //
 // The options are read into Settings; a PoemSource then gives one poem after
-// another (built by the Composer until the meter check passes, as the window
-// does), and the loop prints them, skipping repeats under --distinct and
+// another, and the loop prints them, skipping repeats under --distinct and
 // stopping at the first write that fails.
 #include "commands.h"
 
 #include "basereport.h"
-#include "composer.h"
-#include "exactdraw.h"
 #include "explain.h"
 #include "layout.h"
+#include "poemsource.h"
 #include "report.h"
 #include "wording.h"
 
@@ -80,16 +78,11 @@ struct Options
     }
 };
 
-struct Settings
+struct Settings : PoemRecipe
 {
-    QString dataDir;
-    int templateNo = 1;
     qint64 count = 1;
     quint64 seed = 0;
     bool showSeed = false;
-    bool checkMeter = true;
-    int attempts = kAskEvery;
-    bool exact = false;
     bool distinct = false;
     bool explain = false;
 };
@@ -193,113 +186,6 @@ QString distinctPoems(qint64 n)
                     QStringLiteral("различных")));
 }
 
-// One poem as printed, with LF, and what --explain needs to tell of it.
-struct Poem
-{
-    enum class Status
-    {
-        Ready,
-        GaveUp,      // the candidates ran out (--attempts)
-        NeverPasses, // --exact: no draw of the template passes; reasons say why
-        Failed,      // error says which file
-    };
-    Status status = Status::Failed;
-    QString text;
-    QList<SlotDraw> draws;
-    DataError error;
-    QList<TemplateReason> reasons;
-    std::optional<Combinations> passing; // --exact: the template's passing draws
-};
-
-// Builds poems by drawing candidates until one passes the meter check, or
-// under --exact by drawing one from the passing combinations at once.
-class PoemSource
-{
-public:
-    PoemSource(const Settings &settings, RandomSource &random)
-        : m_settings(settings), m_random(random), m_composer(settings.dataDir, random)
-    {}
-
-    // Loads the template; an exit code when that fails.
-    std::optional<int> load()
-    {
-        DataError error;
-        bool found = false;
-        if (!m_composer.LoadTemplate(m_settings.templateNo, &error, &found)) {
-            writeError(error.message());
-            return ExitData;
-        }
-        if (!found) {
-            writeError(QStringLiteral("%1: нет шаблона с номером %2")
-                           .arg(QDir::toNativeSeparators(m_composer.templatesPath()))
-                           .arg(m_settings.templateNo));
-            return ExitData;
-        }
-        return std::nullopt;
-    }
-
-    const QString &templateText() const { return m_composer.TemplateText(); }
-
-    Poem next() { return m_settings.exact ? exact() : checked(); }
-
-private:
-    Poem exact()
-    {
-        const ExactDraw drawn = drawExact(m_settings.dataDir, templateText(), m_random);
-        Poem poem;
-        poem.passing = drawn.passing;
-        switch (drawn.status) {
-        case ExactDraw::Status::Accepted:
-            poem.status = Poem::Status::Ready;
-            poem.text = printable(drawn.poem);
-            poem.draws = drawn.draws;
-            break;
-        case ExactDraw::Status::NeverPasses:
-            poem.status = Poem::Status::NeverPasses;
-            poem.reasons = drawn.reasons;
-            break;
-        case ExactDraw::Status::Failed:
-            poem.status = Poem::Status::Failed;
-            poem.error = drawn.error;
-            break;
-        }
-        return poem;
-    }
-
-    Poem checked()
-    {
-        // With the check off the question is moot: the first candidate is the poem.
-        const bool checkMeter = m_settings.checkMeter;
-        const GenerationResult result = m_composer.Generate(
-            checkMeter, [checkMeter] { return !checkMeter; }, m_settings.attempts);
-        Poem poem;
-        switch (result.status) {
-        case GenerationResult::Status::Accepted:
-            poem.status = Poem::Status::Ready;
-            poem.text = printable(result.poem);
-            poem.draws = m_composer.lastDraws();
-            break;
-        case GenerationResult::Status::Stopped:
-            poem.status = Poem::Status::GaveUp;
-            break;
-        case GenerationResult::Status::Failed:
-            poem.status = Poem::Status::Failed;
-            poem.error = result.error;
-            break;
-        }
-        return poem;
-    }
-
-    static QString printable(QString poem)
-    {
-        return poem.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
-    }
-
-    const Settings &m_settings;
-    RandomSource &m_random;
-    Composer m_composer;
-};
-
 // Under --distinct, before anything is printed: an exit code when the
 // template has fewer draws than poems are asked for.
 std::optional<int> checkEnoughDraws(const Settings &settings, const Combinations &draws)
@@ -341,8 +227,18 @@ int generate(const Settings &settings)
 
     RandomSource random(settings.seed);
     PoemSource source(settings, random);
-    if (const std::optional<int> failed = source.load())
-        return *failed;
+    DataError error;
+    bool found = false;
+    if (!source.load(&error, &found)) {
+        writeError(error.message());
+        return ExitData;
+    }
+    if (!found) {
+        writeError(QStringLiteral("%1: нет шаблона с номером %2")
+                       .arg(QDir::toNativeSeparators(templatesPath(settings.dataDir)))
+                       .arg(settings.templateNo));
+        return ExitData;
+    }
     // --exact counts the passing draws with the first poem, and says so then.
     if (settings.distinct && !settings.exact) {
         if (const std::optional<int> short_ = checkEnoughDraws(settings))
