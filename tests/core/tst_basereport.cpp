@@ -15,6 +15,10 @@ using namespace Vellicor;
 
 namespace {
 
+// What the shipped base must reach for every template.
+constexpr double kShippedMinProbability = 0.03;
+constexpr WideCount kShippedMinCombinations = 100000;
+
 // Vowels: тихо 2, дремлет 2, спит 1 | кот 1, старый пёс 3, лис 1 |
 // ветер качает сосну 7, листья 2 | осенний туман 5, снег 1, вечер 2.
 void writeMeterBase(const DataFolder &data)
@@ -727,6 +731,97 @@ private Q_SLOTS:
         QCOMPARE(report.isGood(), good);
     }
 
+    // The file is read line by line through a buffer of 64 KiB: a CR LF split
+    // between two reads, a line longer than the buffer and tens of thousands
+    // of lines must all come out as in a small file.
+    void bigFileAcrossTheBuffer()
+    {
+        const QByteArray first = DataFolder::cp1251(QStringLiteral("осенний туман\r\n"));
+        // Line 2 ends with its CR as the last byte of the first read.
+        const QByteArray second = DataFolder::cp1251(QStringLiteral("а ")) +
+                                  QByteArray(65535 - first.size() - 2, 'b') + "\r\n";
+        QCOMPARE(first.size() + second.size(), 65537);
+        // Line 3, of 140 005 bytes, spans three reads and ends with a lone LF.
+        const QByteArray third = QByteArray(70000, 'b') +
+                                 DataFolder::cp1251(QStringLiteral(" ааа ")) +
+                                 QByteArray(70000, 'b') + "\n";
+        constexpr qsizetype kRepeats = 40000;
+        const QByteArray bytes = first + second + third + first.repeated(kRepeats) +
+                                 DataFolder::cp1251(QStringLiteral("тсс"));
+        DataFolder data;
+        data.writeTemplates("1{F}/{S}/{F}");
+        data.writePhrases(QStringLiteral("F"), bytes);
+        data.writePhraseLines(QStringLiteral("S"), {QStringLiteral("ветер качает сосну")});
+        const BaseReport report = checkBase(data.path());
+        const PhraseFileReport *file = fileNamed(report, QStringLiteral("F"));
+        QVERIFY(file);
+        const qsizetype lines = 3 + kRepeats + 1;
+        QCOMPARE(file->lines, lines);
+        QCOMPARE(histogram(*file), QStringLiteral("0:1 1:1 3:1 5:%1").arg(kRepeats + 1));
+        QCOMPARE(kindsOf(*file),
+                 (QList<int>{int(FindingKind::Latin), int(FindingKind::NoVowel),
+                             int(FindingKind::Duplicate), int(FindingKind::LoneLf),
+                             int(FindingKind::TooManyLines), int(FindingKind::NeverInPoem)}));
+        const FileFinding *latin = file->finding(FindingKind::Latin);
+        QCOMPARE(latin->count, 2);
+        QCOMPARE(latin->notes[1].text.size(), 70000);
+        QCOMPARE(file->finding(FindingKind::NoVowel)->notes.front().line, lines);
+        const FileFinding *duplicate = file->finding(FindingKind::Duplicate);
+        QCOMPARE(duplicate->count, kRepeats);
+        QCOMPARE(duplicate->notes.front().line, 4);
+        QCOMPARE(duplicate->notes.front().other, 1);
+        QCOMPARE(duplicate->notes.size(), FileFinding::kMaxNotes);
+        const FileFinding *lf = file->finding(FindingKind::LoneLf);
+        QCOMPARE(lf->count, 1);
+        QCOMPARE(lf->notes.front().line, 3);
+        QCOMPARE(file->finding(FindingKind::TooManyLines)->count, lines);
+        const FileFinding *never = file->finding(FindingKind::NeverInPoem);
+        QCOMPARE(never->count, 3);
+        QCOMPARE(never->notes.size(), 3);
+        QCOMPARE(never->notes[0].line, 2);
+        QCOMPARE(never->notes[0].other, 1);
+        QCOMPARE(never->notes[1].line, 3);
+        QCOMPARE(never->notes[1].other, 3);
+        QCOMPARE(never->notes[1].text.size(), 140005);
+        QCOMPARE(never->notes[2].line, lines);
+        QCOMPARE(never->notes[2].other, 0);
+
+        const TemplateReport &t = report.templates[0];
+        const WideCount fives = kRepeats + 1;
+        QCOMPARE(t.combinations.toString(), Combinations{fives * fives}.toString());
+        QCOMPARE(t.total.toString(), Combinations{WideCount(lines) * WideCount(lines)}.toString());
+        // Only осенний туман fits a first line, however often it stands there.
+        QCOMPARE(t.lines[0].variety.front().phrases, 1);
+        QCOMPARE(t.lines[0].variety.front().vowels, QList<qsizetype>{5});
+    }
+
+    // The NeverInPoem notes are the first lines of the file, whatever their counts.
+    void neverInPoemNotesInFileOrder()
+    {
+        QStringList phrases = {QStringLiteral("осенний туман")};
+        for (int i = 0; i < 150; ++i) {
+            // 8, 1 and 3 vowels in turn: none fits beside the five.
+            phrases.append(QStringLiteral("аааааааа %1").arg(i));
+            phrases.append(QStringLiteral("кот %1").arg(i));
+            phrases.append(QStringLiteral("старый пёс %1").arg(i));
+        }
+        DataFolder data;
+        data.writeTemplates("1{F}/{S}/{F}");
+        data.writePhraseLines(QStringLiteral("F"), phrases);
+        data.writePhraseLines(QStringLiteral("S"), {QStringLiteral("ветер качает сосну")});
+        const BaseReport report = checkBase(data.path());
+        const FileFinding *never =
+            fileNamed(report, QStringLiteral("F"))->finding(FindingKind::NeverInPoem);
+        QVERIFY(never);
+        QCOMPARE(never->count, 450);
+        QCOMPARE(never->notes.size(), FileFinding::kMaxNotes);
+        for (qsizetype i = 0; i < never->notes.size(); ++i) {
+            QCOMPARE(never->notes[i].line, i + 2);
+            QCOMPARE(never->notes[i].text, phrases[i + 1]);
+            QCOMPARE(never->notes[i].other, QList<qsizetype>({8, 1, 3})[i % 3]);
+        }
+    }
+
     void folderThatCannotBeRead_data()
     {
         QTest::addColumn<QString>("remove");
@@ -766,8 +861,8 @@ private Q_SLOTS:
                                      .arg(t.number)
                                      .arg(t.probability * 100)
                                      .arg(t.combinations.toString());
-            QVERIFY2(t.probability >= 0.03, qPrintable(what));
-            QVERIFY2(t.combinations.value >= 100000, qPrintable(what));
+            QVERIFY2(t.probability >= kShippedMinProbability, qPrintable(what));
+            QVERIFY2(t.combinations.value >= kShippedMinCombinations, qPrintable(what));
         }
         QVERIFY(report.isGood());
     }
