@@ -274,7 +274,7 @@ int generate(const Settings &settings)
             writeError(poem.error.message());
             return ExitData;
         }
-        if (settings.distinct && done == 0 && printed.isEmpty() && poem.passing) {
+        if (settings.distinct && done == 0 && poem.passing) {
             if (const std::optional<int> short_ = checkEnoughDraws(settings, *poem.passing))
                 return *short_;
         }
