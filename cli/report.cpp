@@ -454,6 +454,8 @@ QJsonObject reasonJson(const TemplateReason &reason)
                        {QStringLiteral("message"), describeReason(reason)}};
     switch (reason.kind) {
     case TemplateReason::Kind::NotInFile:
+        object.insert(QStringLiteral("number"), qint64(reason.count));
+        break;
     case TemplateReason::Kind::WrongLineCount:
     case TemplateReason::Kind::MoreUnreadable:
         object.insert(QStringLiteral("count"), qint64(reason.count));

@@ -137,10 +137,10 @@ QList<ChanceBuckets> chanceTable(const QList<const SlotFile *> &files, qsizetype
 }
 
 // The vowel count of every slot of line i, drawn backwards through its table.
-QList<qsizetype> drawLineCounts(const TemplateShape &shape, qsizetype i, const SlotTables &tables,
+QList<qsizetype> drawLineCounts(const TemplateShape &shape, qsizetype i,
+                                const QList<VowelBuckets> &table,
                                 const QList<const SlotFile *> &files, RandomSource &random)
 {
-    const QList<VowelBuckets> table = lineTable(shape, i, tables);
     QList<ChanceBuckets> chances; // made only when needed
     const qsizetype k = files.size();
     QList<qsizetype> counts(k, 0);
@@ -236,10 +236,17 @@ ExactDraw drawExact(const QString &dataDir, const QString &templateText, RandomS
         tables.insert(name, file.table);
     }
 
-    TemplateReport fit;
-    fitTemplate(&fit, shape, tables);
-    result.passing = fit.combinations;
-    if (!fit.canPass()) {
+    // The tables of the fit, made once: a poem is drawn through them.
+    QList<QList<VowelBuckets>> lineTables;
+    WideCount passing = shape.lines.size() == qsizetype(kMeter.size()) ? 1 : 0;
+    for (qsizetype i = 0; passing != 0 && i < shape.lines.size(); ++i) {
+        lineTables.append(lineTable(shape, i, tables));
+        passing = mulSaturated(passing, lineTables.back().back()[kMeter[i]]);
+    }
+    result.passing.value = passing;
+    if (passing == 0) {
+        TemplateReport fit;
+        fitTemplate(&fit, shape, tables);
         result.status = ExactDraw::Status::NeverPasses;
         result.reasons = fit.reasons;
         return result;
@@ -250,7 +257,8 @@ ExactDraw drawExact(const QString &dataDir, const QString &templateText, RandomS
         QList<const SlotFile *> lineFiles;
         for (qsizetype index : shape.lines[i])
             lineFiles.append(&files[shape.slots[index]]);
-        const QList<qsizetype> lineCounts = drawLineCounts(shape, i, tables, lineFiles, random);
+        const QList<qsizetype> lineCounts =
+            drawLineCounts(shape, i, lineTables[i], lineFiles, random);
         for (qsizetype j = 0; j < lineCounts.size(); ++j)
             counts[shape.lines[i][j]] = lineCounts[j];
     }
