@@ -1,64 +1,105 @@
+// vellicor-cli without a command: poems on standard output.
+//
+// The options are read into Settings; a PoemSource then gives one poem after
+// another, and the loop prints them, skipping repeats under --distinct and
+// stopping at the first write that fails.
 #include "commands.h"
 
-#include "composer.h"
+#include "basereport.h"
+#include "explain.h"
+#include "layout.h"
+#include "poemsource.h"
+#include "report.h"
+#include "wording.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRandomGenerator>
+#include <QSet>
 
-#include <cstdio>
 #include <limits>
+#include <variant>
 
 using namespace Vellicor;
 
 namespace {
 
-// Reads a whole number in [low, high]; false for anything else.
-template <typename T> bool parseNumber(const QString &text, T low, T high, T *value)
+// --distinct gives up after this many poems in a row that were printed before.
+constexpr int kDistinctRepeats = 1001;
+
+struct Options
 {
-    bool ok = false;
-    const qulonglong number = text.toULongLong(&ok, 10);
-    // toULongLong accepts a sign and blanks; a count or seed has neither.
-    if (!ok || text.isEmpty() || !text.front().isDigit() || !text.back().isDigit())
-        return false;
-    if (number < qulonglong(low) || number > qulonglong(high))
-        return false;
-    *value = T(number);
-    return true;
-}
+    QCommandLineOption data = dataFolderOption();
+    QCommandLineOption templateNo{
+        {QStringLiteral("t"), QStringLiteral("template")},
+        QStringLiteral("Номер шаблона, от 1 до %1 (по умолчанию 1).").arg(kTemplateCount),
+        QStringLiteral("N"),
+        QStringLiteral("1")};
+    QCommandLineOption count{{QStringLiteral("n"), QStringLiteral("count")},
+                             QStringLiteral("Сколько хокку сложить (по умолчанию 1)."),
+                             QStringLiteral("K"),
+                             QStringLiteral("1")};
+    QCommandLineOption seed{
+        {QStringLiteral("s"), QStringLiteral("seed")},
+        QStringLiteral("Начальное число случайного ряда; одно и то же число на тех же данных "
+                       "даёт те же хокку (по умолчанию новое при каждом запуске)."),
+        QStringLiteral("S")};
+    QCommandLineOption showSeed{
+        QStringLiteral("show-seed"),
+        QStringLiteral("Написать начальное число в поток ошибок, чтобы повторить эти хокку.")};
+    QCommandLineOption noCheck{
+        QStringLiteral("no-check"),
+        QStringLiteral("Не проверять размерность: каждое хокку — первый же кандидат.")};
+    QCommandLineOption attempts{
+        QStringLiteral("attempts"),
+        QStringLiteral("Сдаться после A кандидатов для одного хокку, как при ответе «Нет» "
+                       "в окне: последний из них уже не проверяется (по умолчанию %1).")
+            .arg(kAskEvery),
+        QStringLiteral("A"), QString::number(kAskEvery)};
+    QCommandLineOption exact{
+        QStringLiteral("exact"),
+        QStringLiteral("Брать фразы сразу из сочетаний в размере 5-7-5: первый же кандидат "
+                       "проходит проверку, а шаблон, который не сложится никогда, сразу "
+                       "называет причину.")};
+    QCommandLineOption distinct{
+        QStringLiteral("distinct"),
+        QStringLiteral("Все K хокку разные; если шаблон столько не даёт, сказать об этом "
+                       "и ничего не печатать.")};
+    QCommandLineOption explain{
+        QStringLiteral("explain"),
+        QStringLiteral("После каждого хокку строки «# » с числом гласных в каждой строке и "
+                       "источником каждой фразы (ФАЙЛ.txt:строка).")};
 
-} // namespace
+    QList<QCommandLineOption> all() const
+    {
+        return {data,    templateNo, count, seed,     showSeed,
+                noCheck, attempts,   exact, distinct, explain};
+    }
+};
 
-int runGenerate(const QStringList &arguments)
+struct Settings : PoemRecipe
+{
+    qint64 count = 1;
+    quint64 seed = 0;
+    bool showSeed = false;
+    bool distinct = false;
+    bool explain = false;
+};
+
+// The settings, or the exit code when the run is over already.
+std::variant<Settings, int> readSettings(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Сочиняет хокку — нерифмованные трёхстишья в 5, 7 и 5 слогов —\n"
                        "по шаблону из Templates.txt и фразам из папки DBFiles.\n\n"
+                       "Код выхода: 0 — все хокку напечатаны; 1 — столько хокку не сложилось;\n"
+                       "2 — ошибка в командной строке; 3 — не читаются данные;\n"
+                       "4 — не удалось вывести результат.\n\n"
                        "Проверить, как шаблоны подходят к базе фраз: vellicor-cli check --help"));
-    const QCommandLineOption dataOption = dataFolderOption();
-    const QCommandLineOption templateOption(
-        {QStringLiteral("t"), QStringLiteral("template")},
-        QStringLiteral("Номер шаблона, от 1 до 7 (по умолчанию 1)."), QStringLiteral("N"),
-        QStringLiteral("1"));
-    const QCommandLineOption countOption({QStringLiteral("n"), QStringLiteral("count")},
-                                         QStringLiteral("Сколько хокку сложить (по умолчанию 1)."),
-                                         QStringLiteral("K"), QStringLiteral("1"));
-    const QCommandLineOption seedOption(
-        {QStringLiteral("s"), QStringLiteral("seed")},
-        QStringLiteral("Начальное число случайного ряда; одно и то же число на тех же данных "
-                       "даёт те же хокку (по умолчанию секунды с полуночи)."),
-        QStringLiteral("S"));
-    const QCommandLineOption noCheckOption(
-        QStringLiteral("no-check"),
-        QStringLiteral("Не проверять размерность: каждое хокку — первый же кандидат."));
-    const QCommandLineOption attemptsOption(
-        QStringLiteral("attempts"),
-        QStringLiteral("Сдаться после A кандидатов для одного хокку, как при ответе «Нет» "
-                       "в окне: последний из них уже не проверяется (по умолчанию 1001)."),
-        QStringLiteral("A"), QString::number(kAskEvery));
-    parser.addOptions(
-        {dataOption, templateOption, countOption, seedOption, noCheckOption, attemptsOption});
+    const Options options;
+    parser.addOptions(options.all());
     const QCommandLineOption versionOption = parser.addVersionOption();
     if (const std::optional<int> done = parseArguments(parser, arguments))
         return *done;
@@ -72,71 +113,206 @@ int runGenerate(const QStringList &arguments)
         return ExitUsage;
     }
 
-    int templateNo = 1;
-    if (!parseNumber(parser.value(templateOption), 1, 7, &templateNo)) {
-        writeError(QStringLiteral("номер шаблона должен быть числом от 1 до 7: %1")
-                       .arg(parser.value(templateOption)));
+    Settings settings;
+    const auto templateNo = numberOption(
+        parser, options.templateNo, QStringLiteral("номер шаблона должен быть"), 1, kTemplateCount);
+    if (!templateNo)
+        return ExitUsage;
+    settings.templateNo = int(*templateNo);
+    const auto count =
+        numberOption(parser, options.count, QStringLiteral("число хокку должно быть"), 1,
+                     std::numeric_limits<qint64>::max());
+    if (!count)
+        return ExitUsage;
+    settings.count = qint64(*count);
+    if (parser.isSet(options.seed)) {
+        const auto seed =
+            numberOption(parser, options.seed, QStringLiteral("начальное число должно быть"), 0,
+                         std::numeric_limits<quint64>::max());
+        if (!seed)
+            return ExitUsage;
+        settings.seed = *seed;
+    } else {
+        // Fresh for every run: two runs in the same second differ.
+        settings.seed = QRandomGenerator::system()->generate64();
+    }
+    const auto attempts =
+        numberOption(parser, options.attempts, QStringLiteral("число кандидатов должно быть"), 1,
+                     std::numeric_limits<int>::max());
+    if (!attempts)
+        return ExitUsage;
+    settings.attempts = int(*attempts);
+    settings.showSeed = parser.isSet(options.showSeed);
+    settings.checkMeter = !parser.isSet(options.noCheck);
+    settings.exact = parser.isSet(options.exact);
+    if (settings.exact && !settings.checkMeter) {
+        // --exact draws only what passes the check, so there is nothing to turn off.
+        writeError(QStringLiteral("--exact и --no-check не сочетаются"));
         return ExitUsage;
     }
-    qint64 count = 1;
-    if (!parseNumber(parser.value(countOption), qint64(1), std::numeric_limits<qint64>::max(),
-                     &count)) {
-        writeError(QStringLiteral("число хокку должно быть целым числом не меньше 1: %1")
-                       .arg(parser.value(countOption)));
-        return ExitUsage;
-    }
-    quint64 seed = RandomSource::secondsSinceMidnight();
-    if (parser.isSet(seedOption) && !parseNumber(parser.value(seedOption), quint64(0),
-                                                 std::numeric_limits<quint64>::max(), &seed)) {
-        writeError(QStringLiteral("начальное число должно быть целым числом от 0 до %1: %2")
-                       .arg(std::numeric_limits<quint64>::max())
-                       .arg(parser.value(seedOption)));
-        return ExitUsage;
-    }
-    int attempts = kAskEvery;
-    if (!parseNumber(parser.value(attemptsOption), 1, std::numeric_limits<int>::max(), &attempts)) {
-        writeError(QStringLiteral("число кандидатов должно быть целым числом не меньше 1: %1")
-                       .arg(parser.value(attemptsOption)));
-        return ExitUsage;
-    }
-    const QString dataDir = dataFolder(parser, dataOption);
+    settings.distinct = parser.isSet(options.distinct);
+    settings.explain = parser.isSet(options.explain);
+    settings.dataDir = dataFolder(parser, options.data);
+    return settings;
+}
 
-    RandomSource random(seed);
-    Composer composer(dataDir, random);
+QString meterText()
+{
+    QStringList parts;
+    for (qsizetype v : kMeter)
+        parts.append(QString::number(v));
+    return parts.join(u'-');
+}
+
+// A count of draws and its noun: "1 сочетание", "3 сочетания", "≈ 1,23·10^20 сочетаний".
+QString combinations(const Combinations &c)
+{
+    const QString many = QStringLiteral("сочетаний");
+    const QString shown = count(c);
+    // A count shown as a power of ten reads as "many", whatever its last digits.
+    if (shown.contains(QStringLiteral("·10^")))
+        return shown + u' ' + many;
+    return shown + u' ' +
+           plural(qsizetype(c.value % 100), QStringLiteral("сочетание"),
+                  QStringLiteral("сочетания"), many);
+}
+
+// "1 различное хокку", "5 различных хокку": the noun does not change, its adjective does.
+QString distinctPoems(qint64 n)
+{
+    return QStringLiteral("%1 %2 хокку")
+        .arg(n)
+        .arg(plural(n, QStringLiteral("различное"), QStringLiteral("различных"),
+                    QStringLiteral("различных")));
+}
+
+// Under --distinct, before anything is printed: an exit code when the
+// template has fewer draws than poems are asked for.
+std::optional<int> checkEnoughDraws(const Settings &settings, const Combinations &draws)
+{
+    if (draws.value >= WideCount(settings.count))
+        return std::nullopt;
+    writeError(QStringLiteral("нужно %1, а у шаблона %2 всего %3")
+                   .arg(distinctPoems(settings.count))
+                   .arg(settings.templateNo)
+                   .arg(combinations(draws) +
+                        (settings.checkMeter ? QStringLiteral(" фраз в размере %1").arg(meterText())
+                                             : QStringLiteral(" фраз"))));
+    return ExitGaveUp;
+}
+
+// The same from the whole base, for the checked and the unchecked run: with
+// the check, the passing draws; without it, all draws of the template.
+std::optional<int> checkEnoughDraws(const Settings &settings)
+{
+    const BaseReport report = checkBase(settings.dataDir);
+    if (report.error.isSet()) {
+        writeError(report.error.message());
+        return ExitData;
+    }
+    const TemplateReport &t = report.templates[settings.templateNo - 1];
+    for (const PhraseFileReport &file : report.files) {
+        if (file.error.isSet() && t.slotNames.contains(file.name)) {
+            writeError(file.error.message());
+            return ExitData;
+        }
+    }
+    return checkEnoughDraws(settings, settings.checkMeter ? t.combinations : t.total);
+}
+
+int generate(const Settings &settings)
+{
+    if (settings.showSeed)
+        writeError(QStringLiteral("начальное число %1").arg(settings.seed));
+
+    RandomSource random(settings.seed);
+    PoemSource source(settings, random);
     DataError error;
     bool found = false;
-    if (!composer.LoadTemplate(templateNo, &error, &found)) {
+    if (!source.load(&error, &found)) {
         writeError(error.message());
         return ExitData;
     }
     if (!found) {
         writeError(QStringLiteral("%1: нет шаблона с номером %2")
-                       .arg(QDir::toNativeSeparators(composer.templatesPath()))
-                       .arg(templateNo));
+                       .arg(QDir::toNativeSeparators(templatesPath(settings.dataDir)))
+                       .arg(settings.templateNo));
         return ExitData;
     }
+    // --exact counts the passing draws with the first poem, and says so then.
+    if (settings.distinct && !settings.exact) {
+        if (const std::optional<int> short_ = checkEnoughDraws(settings))
+            return *short_;
+    }
 
-    const bool checkMeter = !parser.isSet(noCheckOption);
-    for (qint64 i = 0; i < count; ++i) {
-        const GenerationResult result = composer.Generate(
-            checkMeter, [] { return false; }, attempts);
-        switch (result.status) {
-        case GenerationResult::Status::Accepted: {
-            QString poem = result.poem;
-            poem.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
-            writeOut(i == 0 ? poem : u'\n' + poem);
-            std::fflush(stdout);
+    QSet<QString> printed;
+    int repeats = 0;
+    for (qint64 done = 0; done < settings.count;) {
+        const Poem poem = source.next();
+        switch (poem.status) {
+        case Poem::Status::Ready:
             break;
-        }
-        case GenerationResult::Status::Stopped:
-            writeError(QStringLiteral("хокку в размере 5-7-5 не сложилось за %1 кандидатов; "
-                                      "смените шаблон или дополните базу фраз")
-                           .arg(attempts));
+        case Poem::Status::GaveUp:
+            writeError(
+                QStringLiteral("хокку в размере %1 не сложилось и после %2 %3; "
+                               "смените шаблон или дополните базу фраз")
+                    .arg(meterText())
+                    .arg(settings.attempts)
+                    .arg(plural(settings.attempts, QStringLiteral("кандидата"),
+                                QStringLiteral("кандидатов"), QStringLiteral("кандидатов"))));
             return ExitGaveUp;
-        case GenerationResult::Status::Failed:
-            writeError(result.error.message());
+        case Poem::Status::NeverPasses: {
+            QStringList reasons;
+            for (const TemplateReason &reason : poem.reasons)
+                reasons.append(describeReason(reason));
+            writeError(QStringLiteral("шаблон %1 не сложит хокку в размере %2: %3")
+                           .arg(settings.templateNo)
+                           .arg(meterText(), reasons.join(QStringLiteral("; "))));
+            return ExitGaveUp;
+        }
+        case Poem::Status::Failed:
+            writeError(poem.error.message());
             return ExitData;
         }
+        if (settings.distinct && done == 0 && poem.passing) {
+            if (const std::optional<int> short_ = checkEnoughDraws(settings, *poem.passing))
+                return *short_;
+        }
+        if (settings.distinct) {
+            if (printed.contains(poem.text)) {
+                if (++repeats < kDistinctRepeats)
+                    continue;
+                writeError(QStringLiteral("нужно %1, а сложилось только %2: "
+                                          "%3 хокку подряд повторили уже напечатанные")
+                               .arg(distinctPoems(settings.count))
+                               .arg(done)
+                               .arg(kDistinctRepeats));
+                return ExitGaveUp;
+            }
+            printed.insert(poem.text);
+            repeats = 0;
+        }
+        QString text = done == 0 ? poem.text : u'\n' + poem.text;
+        if (settings.explain)
+            text += explainPoem(source.templateText(), poem.text, poem.draws).join(u'\n') + u'\n';
+        if (!writeOut(text))
+            return ExitOutput;
+        ++done;
     }
     return ExitOk;
+}
+
+} // namespace
+
+QList<QCommandLineOption> generateOptions()
+{
+    return Options().all();
+}
+
+int runGenerate(const QStringList &arguments)
+{
+    const std::variant<Settings, int> settings = readSettings(arguments);
+    if (const int *done = std::get_if<int>(&settings))
+        return *done;
+    return generate(std::get<Settings>(settings));
 }

@@ -1,0 +1,9 @@
+#include "commands.h"
+
+int runCommand(const QStringList &arguments)
+{
+    const int exitCode = findCommand(arguments, generateOptions()) == Command::Check
+                             ? runCheck(arguments)
+                             : runGenerate(arguments);
+    return finishOutput(exitCode);
+}

@@ -1,0 +1,27 @@
+// What --explain prints after a poem: for each of its lines the vowel count
+// and where every phrase in it came from, as NAME.txt:LINE (the form editors
+// and terminals open at that line), so that a poem that reads wrong leads
+// straight to the line of the base to mend. Every line starts with "#", so a
+// script drops the lot with grep -v '^#'.
+//
+//   # 1: 5 гласных  A.txt:12 «Тихо дремлет»  B.txt:3 «кот»
+//   # 2: 6 гласных, нужно 7  C.txt:1 «Ветер качает сосну»
+//
+// A phrase file that was empty gives NAME.txt:0 «». Lines past the third say
+// ", лишняя строка".
+#pragma once
+
+#include "composer.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Vellicor {
+
+// templateText is the one the poem was built from; draws are its draws in the
+// order of the slots (Composer::lastDraws()). The poem's lines may end in CR LF or LF.
+QStringList explainPoem(const QString &templateText, const QString &poem,
+                        const QList<SlotDraw> &draws);
+
+} // namespace Vellicor

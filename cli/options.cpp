@@ -1,0 +1,80 @@
+#include "options.h"
+
+#include "commands.h"
+#include "output.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+QCommandLineOption dataFolderOption()
+{
+    return QCommandLineOption(
+        QStringLiteral("data"),
+        QStringLiteral("Папка с Templates.txt и DBFiles (по умолчанию папка программы)."),
+        QStringLiteral("папка"));
+}
+
+QString dataFolder(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    return parser.isSet(option) ? QDir(parser.value(option)).absolutePath()
+                                : QCoreApplication::applicationDirPath();
+}
+
+std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments)
+{
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    if (!parser.parse(arguments)) {
+        writeError(parser.errorText());
+        return ExitUsage;
+    }
+    // --help-all would add Qt's own options, which a console program does not take.
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
+        writeOut(parser.helpText());
+        return ExitOk;
+    }
+    return std::nullopt;
+}
+
+Command findCommand(const QStringList &arguments, const QList<QCommandLineOption> &options)
+{
+    // The parser knows which options take a value, so "--data check" is a
+    // folder named check and "--data DIR check" the command. Errors are left to
+    // the command's own parser; the positional arguments are collected anyway.
+    QCommandLineParser parser;
+    parser.addOptions(options);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.parse(arguments);
+    const QStringList positional = parser.positionalArguments();
+    return !positional.isEmpty() && positional.front() == QLatin1StringView("check")
+               ? Command::Check
+               : Command::Generate;
+}
+
+std::optional<quint64> parseWholeNumber(const QString &text, quint64 low, quint64 high)
+{
+    bool ok = false;
+    const qulonglong number = text.toULongLong(&ok, 10);
+    // toULongLong accepts a sign and blanks; a count or seed has neither.
+    if (!ok || text.isEmpty() || !text.front().isDigit() || !text.back().isDigit())
+        return std::nullopt;
+    if (number < low || number > high)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<quint64> numberOption(const QCommandLineParser &parser,
+                                    const QCommandLineOption &option, const QString &what,
+                                    quint64 low, quint64 high)
+{
+    const QString text = parser.value(option);
+    const std::optional<quint64> number = parseWholeNumber(text, low, high);
+    if (!number)
+        writeError(QStringLiteral("%1 целым числом от %2 до %3: %4")
+                       .arg(what)
+                       .arg(low)
+                       .arg(high)
+                       .arg(text));
+    return number;
+}

@@ -1,0 +1,78 @@
+#include "poemsource.h"
+
+#include "exactdraw.h"
+
+namespace Vellicor {
+
+namespace {
+
+QString printable(QString poem)
+{
+    return poem.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
+}
+
+} // namespace
+
+PoemSource::PoemSource(const PoemRecipe &recipe, RandomSource &random)
+    : m_recipe(recipe), m_random(random), m_composer(recipe.dataDir, random)
+{}
+
+bool PoemSource::load(DataError *error, bool *found)
+{
+    return m_composer.LoadTemplate(m_recipe.templateNo, error, found);
+}
+
+Poem PoemSource::next()
+{
+    return m_recipe.exact ? exact() : checked();
+}
+
+Poem PoemSource::exact()
+{
+    const ExactDraw drawn = drawExact(m_recipe.dataDir, templateText(), m_random);
+    Poem poem;
+    poem.passing = drawn.passing;
+    switch (drawn.status) {
+    case ExactDraw::Status::Accepted:
+        poem.status = Poem::Status::Ready;
+        poem.text = printable(drawn.poem);
+        poem.draws = drawn.draws;
+        break;
+    case ExactDraw::Status::NeverPasses:
+        poem.status = Poem::Status::NeverPasses;
+        poem.reasons = drawn.reasons;
+        break;
+    case ExactDraw::Status::Failed:
+        poem.status = Poem::Status::Failed;
+        poem.error = drawn.error;
+        break;
+    }
+    return poem;
+}
+
+Poem PoemSource::checked()
+{
+    // With the check off the question is moot: the first candidate is the poem,
+    // however few attempts were allowed.
+    const bool checkMeter = m_recipe.checkMeter;
+    const GenerationResult result = m_composer.Generate(
+        checkMeter, [checkMeter] { return !checkMeter; }, m_recipe.attempts);
+    Poem poem;
+    switch (result.status) {
+    case GenerationResult::Status::Accepted:
+        poem.status = Poem::Status::Ready;
+        poem.text = printable(result.poem);
+        poem.draws = m_composer.lastDraws();
+        break;
+    case GenerationResult::Status::Stopped:
+        poem.status = Poem::Status::GaveUp;
+        break;
+    case GenerationResult::Status::Failed:
+        poem.status = Poem::Status::Failed;
+        poem.error = result.error;
+        break;
+    }
+    return poem;
+}
+
+} // namespace Vellicor
