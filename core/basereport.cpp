@@ -40,8 +40,13 @@ bool phraseFolderReadable(const QString &dataDir, DataError *error)
     const QFileInfo info(folder);
     if (info.isDir() && info.isReadable() && info.isExecutable())
         return true;
-    *error = DataError{
-        info.isDir() ? DataError::Kind::NoAccess : DataError::Kind::FolderMissing, folder, {}};
+    using Kind = DataError::Kind;
+    if (info.isDir())
+        *error = DataError{Kind::NoAccess, folder, {}};
+    else if (info.exists())
+        *error = DataError{Kind::NotAFolder, folder, QDir::toNativeSeparators(folder)};
+    else
+        *error = DataError{Kind::FolderMissing, folder, {}};
     return false;
 }
 

@@ -79,6 +79,8 @@ private Q_SLOTS:
             << QStringLiteral("Templates.txt") << none << 3 << QStringLiteral("Templates.txt");
         QTest::newRow("no DBFiles") << QStringLiteral("DBFiles") << none << 3
                                     << QStringLiteral("DBFiles: папка не найдена");
+        QTest::newRow("DBFiles is a file") << QStringLiteral("DBFiles file") << none << 3
+                                           << QStringLiteral("DBFiles: на месте папки стоит файл");
     }
     void exitCodes()
     {
@@ -99,8 +101,10 @@ private Q_SLOTS:
         else if (base.contains(u'.'))
             QVERIFY(QFile::remove(
                 data.filePath(base.startsWith(u'T') ? base : QStringLiteral("DBFiles/") + base)));
-        else if (base == QLatin1StringView("DBFiles"))
-            QVERIFY(QDir(data.filePath(base)).removeRecursively());
+        else if (base.startsWith(QLatin1StringView("DBFiles")))
+            QVERIFY(QDir(data.filePath(QStringLiteral("DBFiles"))).removeRecursively());
+        if (base == QLatin1StringView("DBFiles file"))
+            data.write(QStringLiteral("DBFiles"), "not a folder\r\n");
 
         const Run run =
             runCli(QStringList{QStringLiteral("check"), QStringLiteral("--data"), dir} + arguments);
