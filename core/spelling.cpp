@@ -33,7 +33,9 @@ QString affEncoding(const QString &affPath, DataError *error)
     forEachLineOfFile(
         affPath,
         [&](QByteArrayView line, LineEnd) {
-            const QByteArrayView trimmed = line.trimmed();
+            QByteArrayView trimmed = line.trimmed();
+            if (trimmed.startsWith("\xEF\xBB\xBF")) // Hunspell allows a UTF-8 mark
+                trimmed = trimmed.sliced(3);
             if (!trimmed.startsWith("SET") || trimmed.size() < 4 ||
                 (trimmed[3] != ' ' && trimmed[3] != '\t'))
                 return true;

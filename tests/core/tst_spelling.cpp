@@ -29,6 +29,11 @@ public:
         write(QStringLiteral("test.aff"), "# made by tst_spelling\nSET " + encoding + '\n');
         write(QStringLiteral("test.dic"), dic);
     }
+    // An .aff that starts with a UTF-8 byte order mark, which Hunspell allows.
+    void markAff() const
+    {
+        write(QStringLiteral("test.aff"), "\xEF\xBB\xBFSET UTF-8\r\n");
+    }
 
     QString folder() const { return m_dir.path(); }
 
@@ -133,6 +138,15 @@ private Q_SLOTS:
         QCOMPARE(dictionary.status(), Dictionary::Status::Loaded);
         QCOMPARE(dictionary.encoding(), QStringLiteral("UTF-8"));
         QCOMPARE(dictionary.knows(word), known);
+    }
+
+    void affWithByteOrderMark()
+    {
+        const TestDictionary words(kWords);
+        words.markAff();
+        const Dictionary dictionary(words.folder(), QStringLiteral("test"));
+        QCOMPARE(dictionary.encoding(), QStringLiteral("UTF-8"));
+        QVERIFY(dictionary.knows(QStringLiteral("ёлка")));
     }
 
     // The SET line decides how words reach Hunspell.
@@ -445,7 +459,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, word);
         QFETCH(bool, known);
-        const Dictionary dictionary;
+        static const Dictionary dictionary; // loaded once for all rows
         QVERIFY2(dictionary.status() == Dictionary::Status::Loaded,
                  "the Russian dictionary is missing: install hunspell-ru");
         QCOMPARE(dictionary.knows(word), known);
