@@ -58,7 +58,7 @@ QString spellingText(const SpellingReport &report)
     QString out;
     if (report.unknownCount == 0)
         out = head + QStringLiteral("все слова знакомы словарю") +
-              (report.wordListPresent
+              (report.wordListPresent && !report.wordListError.isSet()
                    ? QStringLiteral(" или списку %1 (%2)")
                          .arg(native(report.wordListPath), wordsCount(report.wordListWords))
                    : QString()) +

@@ -30,10 +30,7 @@ public:
         write(QStringLiteral("test.dic"), dic);
     }
     // An .aff that starts with a UTF-8 byte order mark, which Hunspell allows.
-    void markAff() const
-    {
-        write(QStringLiteral("test.aff"), "\xEF\xBB\xBFSET UTF-8\r\n");
-    }
+    void markAff() const { write(QStringLiteral("test.aff"), "\xEF\xBB\xBFSET UTF-8\r\n"); }
 
     QString folder() const { return m_dir.path(); }
 
@@ -415,6 +412,45 @@ private Q_SLOTS:
         const QJsonObject list = json.value(QStringLiteral("wordList")).toObject();
         QCOMPARE(list.value(QStringLiteral("present")).toBool(), true);
         QCOMPARE(list.value(QStringLiteral("words")).toInt(), 1);
+    }
+
+    // A clean base gets one line; the hint how to add a word only comes with
+    // a word to add.
+    void textWhenClean_data()
+    {
+        QTest::addColumn<int>("wordList"); // 0 none, 1 a file, 2 a folder in its place
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no word list")
+            << 0 << QStringLiteral("Орфография: все слова знакомы словарю.\n");
+        QTest::newRow("word list")
+            << 1
+            << QStringLiteral("Орфография: все слова знакомы словарю или списку %1 (2 слова).\n");
+        QTest::newRow("word list unreadable")
+            << 2
+            << QStringLiteral("Орфография: все слова знакомы словарю.\n"
+                              "список слов не прочитан: %1: ");
+    }
+    void textWhenClean()
+    {
+        QFETCH(int, wordList);
+        QFETCH(QString, expected);
+        const TestDictionary words(kWords);
+        const Dictionary dictionary(words.folder(), QStringLiteral("test"));
+        DataFolder data;
+        data.writePhraseLines(QStringLiteral("ON"), {QStringLiteral("тихо спит кот")});
+        if (wordList == 1)
+            data.write(QStringLiteral("Spelling.txt"),
+                       DataFolder::cp1251(QStringLiteral("сныть\r\nбарсучок\r\n")));
+        if (wordList == 2)
+            QVERIFY(QDir(data.path()).mkdir(QStringLiteral("Spelling.txt")));
+        const SpellingReport report =
+            checkSpelling(data.path(), {QStringLiteral("ON")}, dictionary);
+        const QString text = spellingText(report);
+        const QString path = QDir::toNativeSeparators(spellingPath(data.path()));
+        QVERIFY2(text.startsWith(expected.contains(u'%') ? expected.arg(path) : expected),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("добавьте")), qPrintable(text));
+        QCOMPARE(text.endsWith(u'\n'), true);
     }
 
     void wordCountsInRussian_data()
