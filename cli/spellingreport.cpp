@@ -24,6 +24,13 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+QString shellQuoted(const QString &path)
+{
+    QString quoted = native(path);
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
 QString statusName(SpellingReport::Status status)
 {
     switch (status) {
@@ -71,6 +78,11 @@ QString spellingText(const SpellingReport &report)
         out += QStringLiteral("и ещё %1\n").arg(report.unknownCount - report.unknown.size());
     if (report.wordListError.isSet())
         out += QStringLiteral("список слов не прочитан: %1\n").arg(report.wordListError.message());
+    if (report.wordListUtf8)
+        out += QStringLiteral("%1 записан в UTF-8, а нужна Windows-1251, и его слова не узнаются; "
+                              "перекодировать: iconv -f utf-8 -t cp1251 %2 > %3\n")
+                   .arg(native(report.wordListPath), shellQuoted(report.wordListPath),
+                        shellQuoted(report.wordListPath + QStringLiteral(".new")));
     if (report.unknownCount > 0)
         out += QStringLiteral("Если слово написано верно, добавьте его строкой в %1 "
                               "(Windows-1251, одно слово в строке, CR LF).\n")
@@ -87,7 +99,8 @@ QJsonObject spellingJson(const SpellingReport &report)
                                    {QStringLiteral("word"), w.word}});
     QJsonObject wordList{{QStringLiteral("path"), native(report.wordListPath)},
                          {QStringLiteral("present"), report.wordListPresent},
-                         {QStringLiteral("words"), qint64(report.wordListWords)}};
+                         {QStringLiteral("words"), qint64(report.wordListWords)},
+                         {QStringLiteral("utf8"), report.wordListUtf8}};
     if (report.wordListError.isSet())
         wordList.insert(QStringLiteral("error"), report.wordListError.message());
     const bool checked = report.status == SpellingReport::Status::Checked;

@@ -46,6 +46,24 @@ QString affEncoding(const QString &affPath, DataError *error)
     return encoding;
 }
 
+// Every non-ASCII byte of the line is part of a UTF-8 Russian letter (0xD0
+// or 0xD1 and a continuation byte); Russian in Windows-1251 is almost never
+// that.
+bool looksLikeUtf8(QByteArrayView line)
+{
+    bool cyrillic = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const uchar c = uchar(line[i]);
+        if (c < 0x80)
+            continue;
+        if ((c != 0xD0 && c != 0xD1) || i + 1 == line.size() || (uchar(line[i + 1]) & 0xC0) != 0x80)
+            return false;
+        cyrillic = true;
+        ++i;
+    }
+    return cyrillic;
+}
+
 // Qt's name for an encoding that Hunspell spells its own way.
 QByteArray converterName(const QString &hunspellName)
 {
@@ -217,27 +235,28 @@ bool Dictionary::knows(QStringView word) const
     return false;
 }
 
-QSet<QString> loadWordList(const QString &path, bool *present, DataError *error)
+WordList loadWordList(const QString &path)
 {
-    QSet<QString> words;
-    *present = false;
+    WordList list;
     DataError failure;
     const bool ok = forEachLineOfFile(
         path,
         [&](QByteArrayView line, LineEnd) {
+            if (!list.utf8 && looksLikeUtf8(line))
+                list.utf8 = true;
             // One word a line is the rule; a line with several still counts
             // each of them rather than none.
             for (const QString &word : spellingWords(fromWindows1251(line)))
-                words.insert(foldedWord(word));
+                list.words.insert(foldedWord(word));
             return true;
         },
         &failure);
     if (!ok && failure.kind == DataError::Kind::FileMissing)
-        return words;
-    *present = true;
+        return list;
+    list.present = true;
     if (!ok)
-        *error = failure;
-    return words;
+        list.error = failure;
+    return list;
 }
 
 namespace {
@@ -275,9 +294,12 @@ SpellingReport checkSpelling(const QString &dataDir, const QStringList &slotName
     SpellingReport report;
     report.wordListPath = spellingPath(dataDir);
     report.dictionaryPath = dictionary.path();
-    const QSet<QString> list =
-        loadWordList(report.wordListPath, &report.wordListPresent, &report.wordListError);
+    const WordList wordList = loadWordList(report.wordListPath);
+    const QSet<QString> &list = wordList.words;
+    report.wordListPresent = wordList.present;
+    report.wordListError = wordList.error;
     report.wordListWords = list.size();
+    report.wordListUtf8 = wordList.utf8;
 
     report.status = reportStatus(dictionary.status());
     if (report.status == SpellingReport::Status::NoLibrary)

@@ -114,15 +114,23 @@ struct SpellingReport
     bool wordListPresent = false;
     DataError wordListError; // set when it is there but cannot be read
     qsizetype wordListWords = 0;
+    bool wordListUtf8 = false;  // written in UTF-8, so its words are not matched
     QList<UnknownWord> unknown; // the first kMaxUnknown, in file then line order, once per line
     qsizetype unknownCount = 0; // all of them
 
     bool isClean() const { return status == Status::Checked && unknownCount == 0; }
 };
 
-// The word list of DATA/Spelling.txt, folded; *present is false when there is
-// no such file, which is fine.
-QSet<QString> loadWordList(const QString &path, bool *present, DataError *error);
+// The words of DATA/Spelling.txt, folded. No such file is fine: present is
+// false.
+struct WordList
+{
+    QSet<QString> words;
+    bool present = false;
+    bool utf8 = false; // a line with Cyrillic reads as UTF-8, not Windows-1251
+    DataError error;
+};
+WordList loadWordList(const QString &path);
 
 // Checks the phrase files of the given slots in DATA/DBFiles, in that order.
 // Files that cannot be read are skipped: the base checker reports them.

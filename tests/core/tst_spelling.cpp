@@ -245,29 +245,39 @@ private Q_SLOTS:
     void wordList_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("words"); // -1: the count of misread pieces does not matter
+        QTest::addColumn<bool>("utf8");
+        // барсучок, сныть
         QTest::newRow("CR LF")
-            << QByteArray("\xE1\xE0\xF0\xF1\xF3\xF7\xEE\xEA\r\n\xF1\xED\xFB\xF2\xFC\r\n") << 2;
+            << QByteArray("\xE1\xE0\xF0\xF1\xF3\xF7\xEE\xEA\r\n\xF1\xED\xFB\xF2\xFC\r\n") << 2
+            << false;
         QTest::newRow("LF, no end, blank lines")
-            << QByteArray("\xE1\xE0\xF0\xF1\xF3\xF7\xEE\xEA\n\n  \n\xF1\xED\xFB\xF2\xFC") << 2;
+            << QByteArray("\xE1\xE0\xF0\xF1\xF3\xF7\xEE\xEA\n\n  \n\xF1\xED\xFB\xF2\xFC") << 2
+            << false;
         QTest::newRow("same word twice, once with upper case")
-            << QByteArray("\xF1\xED\xFB\xF2\xFC\r\n\xD1\xED\xFB\xF2\xFC\r\n") << 1;
-        QTest::newRow("empty file") << QByteArray() << 0;
+            << QByteArray("\xF1\xED\xFB\xF2\xFC\r\n\xD1\xED\xFB\xF2\xFC\r\n") << 1 << false;
+        // Сёмга: С and ё are a valid UTF-8 pair, the rest is not.
+        QTest::newRow("Windows-1251 that starts like UTF-8")
+            << QByteArray("\xD1\xB8\xEC\xE3\xE0\r\n\xF1\xED\xFB\xF2\xFC\r\n") << 2 << false;
+        QTest::newRow("UTF-8") << QByteArray("\xD1\x81\xD0\xBD\xD1\x8B\xD1\x82\xD1\x8C\r\n") << -1
+                               << true;
+        QTest::newRow("empty file") << QByteArray() << 0 << false;
     }
     void wordList()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, words);
+        QFETCH(bool, utf8);
         DataFolder data;
         data.write(QStringLiteral("Spelling.txt"), bytes);
-        bool present = false;
-        DataError error;
-        const QSet<QString> list = loadWordList(spellingPath(data.path()), &present, &error);
-        QVERIFY(present);
-        QVERIFY(!error.isSet());
-        QCOMPARE(list.size(), words);
-        if (words > 0)
-            QVERIFY(list.contains(QStringLiteral("сныть")));
+        const WordList list = loadWordList(spellingPath(data.path()));
+        QVERIFY(list.present);
+        QVERIFY(!list.error.isSet());
+        if (words >= 0)
+            QCOMPARE(list.words.size(), words);
+        QCOMPARE(list.utf8, utf8);
+        if (words > 0 && !utf8)
+            QVERIFY(list.words.contains(QStringLiteral("сныть")));
     }
 
     void wordListMissingIsFine()
@@ -298,6 +308,31 @@ private Q_SLOTS:
         QVERIFY(report.wordListPresent);
         QCOMPARE(report.wordListError.kind, DataError::Kind::IsFolder);
         QCOMPARE(listed(report), QStringLiteral("ON.txt:1:кит"));
+    }
+
+    // Saved by an editor in UTF-8, the list matches nothing: say so, and how to mend it.
+    void wordListInUtf8IsReported()
+    {
+        const TestDictionary words(kWords);
+        const Dictionary dictionary(words.folder(), QStringLiteral("test"));
+        DataFolder data;
+        data.writePhraseLines(QStringLiteral("ON"), {QStringLiteral("барсучок")});
+        data.write(QStringLiteral("Spelling.txt"), QStringLiteral("барсучок\r\n").toUtf8());
+        const SpellingReport report =
+            checkSpelling(data.path(), {QStringLiteral("ON")}, dictionary);
+        QVERIFY(report.wordListUtf8);
+        QCOMPARE(listed(report), QStringLiteral("ON.txt:1:барсучок"));
+        const QString path = QDir::toNativeSeparators(spellingPath(data.path()));
+        const QString text = spellingText(report);
+        QVERIFY2(
+            text.contains(QStringLiteral("iconv -f utf-8 -t cp1251 '%1' > '%1.new'").arg(path)),
+            qPrintable(text));
+        QCOMPARE(spellingJson(report)
+                     .value(QStringLiteral("wordList"))
+                     .toObject()
+                     .value(QStringLiteral("utf8"))
+                     .toBool(),
+                 true);
     }
 
     void missingDictionary_data()
