@@ -317,11 +317,11 @@ SpellingReport checkSpelling(const QString &dataDir, const QStringList &slotName
             phrasePath(dataDir, name),
             [&](QByteArrayView line, LineEnd) {
                 ++number;
-                QStringList seen;
+                QSet<QString> seen; // unknown words of this line
                 for (const QString &word : spellingWords(fromWindows1251(line))) {
                     if (seen.contains(word) || isKnown(word, dictionary, list))
                         continue;
-                    seen.append(word);
+                    seen.insert(word);
                     if (report.unknown.size() < SpellingReport::kMaxUnknown)
                         report.unknown.append({file, number, word});
                     ++report.unknownCount;
