@@ -14,7 +14,8 @@
 //   е as ё): е for ё is ordinary Russian print, and a dictionary may list
 //   only one of the two forms;
 // - or the word list has it, in any case and with ё and е taken as one;
-// - a hyphenated word is known as a whole, or when each of its parts is.
+// - a hyphenated word is known as a whole, or when each of its parts is;
+//   when it is not, the whole word is reported, as it stands in the line.
 // Words without a Cyrillic letter are left to the base checker, which
 // reports Latin words on its own.
 #pragma once
