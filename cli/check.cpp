@@ -2,6 +2,7 @@
 
 #include "basereport.h"
 #include "report.h"
+#include "spelling.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,9 +39,14 @@ int runCheck(const QStringList &arguments)
         writeError(report.error.message());
         return ExitData;
     }
+    // Every phrase file of the base, used by a template or not.
+    QStringList names;
+    for (const PhraseFileReport &file : report.files)
+        names.append(file.name);
+    const SpellingReport spelling = checkSpelling(dataDir, names);
     if (parser.isSet(jsonOption))
-        writeOut(QString::fromUtf8(jsonReport(report)));
+        writeOut(QString::fromUtf8(jsonReport(report, &spelling)));
     else
-        writeOut(textReport(report));
+        writeOut(textReport(report, &spelling));
     return report.isGood() ? ExitOk : ExitGaveUp;
 }

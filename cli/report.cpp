@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "layout.h"
+#include "spellingreport.h"
 #include "wording.h"
 
 #include <QDir>
@@ -568,26 +569,30 @@ QJsonArray filesJson(const BaseReport &report)
 
 } // namespace
 
-QString textReport(const BaseReport &report)
+QString textReport(const BaseReport &report, const SpellingReport *spelling)
 {
     QString out = QStringLiteral("База фраз: %1\n\n").arg(QDir::toNativeSeparators(report.dataDir));
     out += templatesSection(report);
     out += u'\n' + filesSection(report);
     if (const QString notes = notesSection(report); !notes.isEmpty())
         out += u'\n' + notes;
+    if (spelling)
+        out += u'\n' + spellingText(*spelling);
     out += u'\n' + summarySection(report);
     return out;
 }
 
-QByteArray jsonReport(const BaseReport &report)
+QByteArray jsonReport(const BaseReport &report, const SpellingReport *spelling)
 {
-    return QJsonDocument(QJsonObject{
-                             {QStringLiteral("dataDir"), QDir::toNativeSeparators(report.dataDir)},
-                             {QStringLiteral("good"), report.isGood()},
-                             {QStringLiteral("templates"), templatesJson(report)},
-                             {QStringLiteral("files"), filesJson(report)},
-                         })
-        .toJson();
+    QJsonObject root{
+        {QStringLiteral("dataDir"), QDir::toNativeSeparators(report.dataDir)},
+        {QStringLiteral("good"), report.isGood()},
+        {QStringLiteral("templates"), templatesJson(report)},
+        {QStringLiteral("files"), filesJson(report)},
+    };
+    if (spelling)
+        root.insert(QStringLiteral("spelling"), spellingJson(*spelling));
+    return QJsonDocument(root).toJson();
 }
 
 } // namespace Vellicor

@@ -4,14 +4,16 @@
 #pragma once
 
 #include "basereport.h"
+#include "spelling.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace Vellicor {
 
-QString textReport(const BaseReport &report);
-QByteArray jsonReport(const BaseReport &report);
+// With spelling, its section stands before the summary.
+QString textReport(const BaseReport &report, const SpellingReport *spelling = nullptr);
+QByteArray jsonReport(const BaseReport &report, const SpellingReport *spelling = nullptr);
 
 // One finding about a phrase file, in a sentence.
 QString describeFinding(const PhraseFileReport &file, const FileFinding &finding);

@@ -13,6 +13,8 @@ namespace Vellicor {
 inline constexpr QLatin1StringView kTemplatesFile("Templates.txt");
 inline constexpr QLatin1StringView kPhraseFolder("DBFiles");
 inline constexpr QLatin1StringView kPhraseSuffix(".txt");
+// Right words the spelling dictionary lacks, one per line, beside the base.
+inline constexpr QLatin1StringView kSpellingFile("Spelling.txt");
 
 // Templates 1 to kTemplateCount are offered; other numbers are never used.
 inline constexpr int kTemplateCount = 7;

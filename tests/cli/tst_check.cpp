@@ -190,6 +190,23 @@ private Q_SLOTS:
             QVERIFY2(out.contains(text), qPrintable(text + u'\n' + out));
     }
 
+    // The spelling section comes with both forms of the report.
+    void spellingInTheReport()
+    {
+        DataFolder data;
+        writeFittingBase(data);
+        data.writePhraseLines(QStringLiteral("F"), {QStringLiteral("осенний туманн")});
+        const Run text = check(data);
+        QVERIFY2(QString::fromUtf8(text.out).contains(QStringLiteral("F.txt:1: туманн")),
+                 text.out.constData());
+        const Run json = check(data, {QStringLiteral("--json")});
+        const QJsonObject spelling =
+            QJsonDocument::fromJson(json.out).object()[QStringLiteral("spelling")].toObject();
+        QCOMPARE(spelling[QStringLiteral("unknownCount")].toInt(), 1);
+        // A spelling finding is no fault of the base: the exit code is the same.
+        QCOMPARE(text.exitCode, json.exitCode);
+    }
+
     // The core gives a reason as a kind and its figures; the companion words it.
     void reasonsInWords_data()
     {

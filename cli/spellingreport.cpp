@@ -1,0 +1,117 @@
+#include "spellingreport.h"
+
+#include <QDir>
+#include <QJsonArray>
+
+using namespace Vellicor;
+
+namespace {
+
+QString wordsCount(qsizetype n)
+{
+    const qsizetype tens = n % 100;
+    const qsizetype ones = n % 10;
+    const QString number = QString::number(n) + u' ';
+    if (ones == 1 && tens != 11)
+        return number + QStringLiteral("слово");
+    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+        return number + QStringLiteral("слова");
+    return number + QStringLiteral("слов");
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString shellQuoted(const QString &path)
+{
+    QString quoted = native(path);
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString statusName(SpellingReport::Status status)
+{
+    switch (status) {
+    case SpellingReport::Status::Checked:
+        return QStringLiteral("checked");
+    case SpellingReport::Status::NoLibrary:
+        return QStringLiteral("noLibrary");
+    case SpellingReport::Status::NoDictionary:
+        break;
+    }
+    return QStringLiteral("noDictionary");
+}
+
+} // namespace
+
+QString spellingText(const SpellingReport &report)
+{
+    const QString head = QStringLiteral("Орфография: ");
+    switch (report.status) {
+    case SpellingReport::Status::NoLibrary:
+        return head + QStringLiteral("библиотека Hunspell не найдена: установите пакет %1; "
+                                     "орфография не проверялась.\n")
+                          .arg(report.package);
+    case SpellingReport::Status::NoDictionary:
+        return head + QStringLiteral("словарь %1 не найден: установите пакет %1; "
+                                     "орфография не проверялась.\n")
+                          .arg(report.package);
+    case SpellingReport::Status::Checked:
+        break;
+    }
+
+    QString out;
+    if (report.unknownCount == 0)
+        out = head + QStringLiteral("все слова знакомы словарю") +
+              (report.wordListPresent && !report.wordListError.isSet()
+                   ? QStringLiteral(" или списку %1 (%2)")
+                         .arg(native(report.wordListPath), wordsCount(report.wordListWords))
+                   : QString()) +
+              QStringLiteral(".\n");
+    else
+        out = head + QStringLiteral("словарь не знает %1:\n").arg(wordsCount(report.unknownCount));
+    for (const UnknownWord &w : report.unknown)
+        out += QStringLiteral("%1:%2: %3\n").arg(w.file).arg(w.line).arg(w.word);
+    if (report.unknownCount > report.unknown.size())
+        out += QStringLiteral("и ещё %1\n").arg(report.unknownCount - report.unknown.size());
+    if (report.wordListError.isSet())
+        out += QStringLiteral("список слов не прочитан: %1\n").arg(report.wordListError.message());
+    if (report.wordListUtf8)
+        out += QStringLiteral("%1 записан в UTF-8, а нужна Windows-1251, и его слова не узнаются; "
+                              "перекодировать: iconv -f utf-8 -t cp1251 %2 > %3\n")
+                   .arg(native(report.wordListPath), shellQuoted(report.wordListPath),
+                        shellQuoted(report.wordListPath + QStringLiteral(".new")));
+    if (report.unknownCount > 0)
+        out += QStringLiteral("Если слово написано верно, добавьте его строкой в %1 "
+                              "(Windows-1251, одно слово в строке, CR LF).\n")
+                   .arg(native(report.wordListPath));
+    return out;
+}
+
+QJsonObject spellingJson(const SpellingReport &report)
+{
+    QJsonArray unknown;
+    for (const UnknownWord &w : report.unknown)
+        unknown.append(QJsonObject{{QStringLiteral("file"), w.file},
+                                   {QStringLiteral("line"), qint64(w.line)},
+                                   {QStringLiteral("word"), w.word}});
+    QJsonObject wordList{{QStringLiteral("path"), native(report.wordListPath)},
+                         {QStringLiteral("present"), report.wordListPresent},
+                         {QStringLiteral("words"), qint64(report.wordListWords)},
+                         {QStringLiteral("utf8"), report.wordListUtf8}};
+    if (report.wordListError.isSet())
+        wordList.insert(QStringLiteral("error"), report.wordListError.message());
+    const bool checked = report.status == SpellingReport::Status::Checked;
+    return QJsonObject{
+        {QStringLiteral("status"), statusName(report.status)},
+        {QStringLiteral("package"), checked ? QJsonValue() : QJsonValue(report.package)},
+        {QStringLiteral("dictionary"), native(report.dictionaryPath)},
+        {QStringLiteral("wordList"), wordList},
+        {QStringLiteral("unknownCount"), qint64(report.unknownCount)},
+        {QStringLiteral("unknown"), unknown},
+        // What to install, worded as in the text report.
+        {QStringLiteral("message"), checked ? QJsonValue() : spellingText(report).trimmed()},
+    };
+}
