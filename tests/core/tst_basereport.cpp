@@ -16,8 +16,10 @@ using namespace Vellicor;
 namespace {
 
 // What the shipped base must reach for every template.
-constexpr double kShippedMinProbability = 0.03;
-constexpr WideCount kShippedMinCombinations = 100000;
+constexpr double kShippedMinProbability = 0.05;
+constexpr WideCount kShippedMinCombinations = 1000000;
+// Different phrases that can fill each place of a line in a passing poem.
+constexpr qsizetype kShippedMinVariety = 40;
 
 // Vowels: тихо 2, дремлет 2, спит 1 | кот 1, старый пёс 3, лис 1 |
 // ветер качает сосну 7, листья 2 | осенний туман 5, снег 1, вечер 2.
@@ -863,24 +865,33 @@ private Q_SLOTS:
                                      .arg(t.combinations.toString());
             QVERIFY2(t.probability >= kShippedMinProbability, qPrintable(what));
             QVERIFY2(t.combinations.value >= kShippedMinCombinations, qPrintable(what));
+            for (qsizetype i = 0; i < t.lines.size(); ++i) {
+                const TemplateLine &line = t.lines[i];
+                QCOMPARE(line.variety.size(), line.slotNames.size());
+                for (qsizetype j = 0; j < line.variety.size(); ++j)
+                    QVERIFY2(line.variety[j].phrases >= kShippedMinVariety,
+                             qPrintable(QStringLiteral("template %1, line %2, {%3}: %4 phrases")
+                                            .arg(t.number)
+                                            .arg(i + 1)
+                                            .arg(line.slotNames[j])
+                                            .arg(line.variety[j].phrases)));
+            }
         }
         QVERIFY(report.isGood());
     }
 
-    // And be written as the data files must be: Cyrillic, Windows-1251, CR LF.
+    // And leave the checker nothing to say: Cyrillic, Windows-1251, CR LF,
+    // no repeats, no phrase that can never be in a poem.
     void shippedBaseIsClean()
     {
         const BaseReport report = checkBase(QStringLiteral(VELLICOR_SHIPPED_DATA));
         QCOMPARE(report.files.size(), 13);
         for (const PhraseFileReport &file : report.files) {
-            for (const FileFinding &f : file.findings) {
-                const bool allowed =
-                    f.kind == FindingKind::Duplicate || f.kind == FindingKind::NeverInPoem;
-                QVERIFY2(allowed, qPrintable(QStringLiteral("%1.txt: finding %2, line %3")
-                                                 .arg(file.name)
-                                                 .arg(int(f.kind))
-                                                 .arg(f.notes.value(0).line)));
-            }
+            const FileFinding *first = file.findings.isEmpty() ? nullptr : &file.findings.front();
+            QVERIFY2(!first, qPrintable(QStringLiteral("%1.txt: finding %2, line %3")
+                                            .arg(file.name)
+                                            .arg(first ? int(first->kind) : 0)
+                                            .arg(first ? first->notes.value(0).line : 0)));
         }
     }
 };
