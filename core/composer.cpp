@@ -6,7 +6,6 @@
 #include "lines.h"
 #include "meter.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -81,17 +80,17 @@ bool Composer::LoadTemplate(int n, DataError *error, bool *found)
 bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
 {
     const QString path = phrasePath(name);
-    // A slot name is data, not a path: it may not climb out of DBFiles, nor
-    // smuggle in a NUL that would cut the name short.
-    const QString folder = QDir::cleanPath(phraseFolderPath(m_dataDir)) + u'/';
-    if (name.contains(QChar(0)) || !QDir::cleanPath(path).startsWith(folder)) {
+    // The name is taken as the template spells it, but a NUL would cut it
+    // short and silently open another file.
+    if (name.contains(QChar(0))) {
         *error = DataError{DataError::Kind::BadName, path, {}};
         return false;
     }
 
-    // Two passes, each opening the file anew: count, then fetch line k.
+    // Two reads, each opening the file anew: count, then fetch line k.
+    const DataFile file(path);
     qsizetype count = 0;
-    if (!countLinesOfFile(path, &count, error))
+    if (!file.countLines(&count, error))
         return false;
 
     const float r = m_random.next();
@@ -101,7 +100,7 @@ bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
 
     QByteArray line;
     bool found = false;
-    if (!lineOfFile(path, k, &line, &found, error))
+    if (!file.lineAt(k, &line, &found, error))
         return false;
     *phrase = found ? fromWindows1251(line) : QString();
     m_draws.append(SlotDraw{name, found ? k : 0, *phrase});

@@ -4,26 +4,31 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VELLICOR_X86_SIMD 1
+#endif
+
 namespace Vellicor {
 
 namespace {
-
-constexpr qsizetype kBufferSize = 64 * 1024;
 
 // One open data file; closed when it goes out of scope.
 class Descriptor
 {
 public:
-    Descriptor(const QString &path, DataError *error) : m_path(path)
+    Descriptor(const QString &path, const QByteArray &name, DataError *error)
+        : m_path(path), m_error(error)
     {
-        const QByteArray name = QFile::encodeName(path);
         // O_NONBLOCK: opening a FIFO must not wait for a writer.
         do {
             m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -42,6 +47,8 @@ public:
         } else if (!S_ISREG(info.st_mode)) {
             *error = DataError{DataError::Kind::NotRegularFile, path, {}};
             close();
+        } else {
+            m_size = qint64(info.st_size);
         }
     }
     ~Descriptor() { close(); }
@@ -50,18 +57,26 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
 
-    // Bytes read into buffer, 0 at the end, -1 on failure (error set).
-    qsizetype read(char *buffer, qsizetype size, DataError *error)
+    // Bytes read into buffer, 0 at the end, -1 on failure (error set). A
+    // regular file gives a short read only at its end, so one that reaches
+    // the size it had at the open ends the reading without a read that
+    // returns nothing; short of that size the reading goes on.
+    qsizetype read(char *buffer, qsizetype size)
     {
+        if (m_atEnd)
+            return 0;
         for (;;) {
             const ssize_t n = ::read(m_fd, buffer, size_t(size));
-            if (n >= 0)
+            if (n >= 0) {
+                m_done += n;
+                m_atEnd = n == 0 || (n < size && m_done >= m_size);
                 return qsizetype(n);
+            }
             if (errno == EINTR)
                 continue;
             DataError failed = fileError(m_path, errno);
             failed.kind = DataError::Kind::ReadFailed;
-            *error = failed;
+            *m_error = failed;
             return -1;
         }
     }
@@ -74,28 +89,184 @@ private:
         m_fd = -1;
     }
 
-    QString m_path;
+    const QString &m_path;
+    DataError *m_error;
     int m_fd = -1;
+    qint64 m_size = 0;
+    qint64 m_done = 0;
+    bool m_atEnd = false;
 };
+
+// The read buffer: one per thread for the usual size, so that a draw
+// allocates nothing.
+class Buffer
+{
+public:
+    explicit Buffer(qsizetype size) : m_size(size)
+    {
+        if (size == kReadBufferSize) {
+            thread_local const std::unique_ptr<char[]> shared(new char[kReadBufferSize]);
+            m_data = shared.get();
+        } else {
+            m_own.reset(new char[size_t(size)]);
+            m_data = m_own.get();
+        }
+    }
+    char *data() const { return m_data; }
+    qsizetype size() const { return m_size; }
+
+private:
+    std::unique_ptr<char[]> m_own;
+    char *m_data = nullptr;
+    qsizetype m_size;
+};
+
+qsizetype countEndsScalar(const char *p, qsizetype n)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == '\n')
+            ++count;
+        else if (p[i] == '\r' && i + 1 < n && p[i + 1] != '\n')
+            ++count;
+    }
+    return count;
+}
+
+#ifdef VELLICOR_X86_SIMD
+// Each lane of the accumulator gains 0 or 1 per step, so 255 steps fit a
+// byte; a CR is looked at together with the byte after it (the second,
+// shifted load), which is why a step needs one byte more than it counts.
+__attribute__((target("avx2"))) qsizetype countEndsAvx2(const char *p, qsizetype n, qsizetype *done)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    qsizetype count = 0;
+    qsizetype i = 0;
+    while (n - i > 32) {
+        const qsizetype steps = std::min<qsizetype>((n - i - 1) / 32, 255);
+        __m256i sum = _mm256_setzero_si256();
+        for (qsizetype s = 0; s < steps; ++s, i += 32) {
+            const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
+            const __m256i loneCr =
+                _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(here, cr));
+            sum = _mm256_sub_epi8(sum, _mm256_or_si256(_mm256_cmpeq_epi8(here, lf), loneCr));
+        }
+        const __m256i wide = _mm256_sad_epu8(sum, _mm256_setzero_si256());
+        count += _mm256_extract_epi64(wide, 0) + _mm256_extract_epi64(wide, 1) +
+                 _mm256_extract_epi64(wide, 2) + _mm256_extract_epi64(wide, 3);
+    }
+    *done = i;
+    return count;
+}
+
+qsizetype countEndsSse2(const char *p, qsizetype n, qsizetype *done)
+{
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    qsizetype count = 0;
+    qsizetype i = 0;
+    while (n - i > 16) {
+        const qsizetype steps = std::min<qsizetype>((n - i - 1) / 16, 255);
+        __m128i sum = _mm_setzero_si128();
+        for (qsizetype s = 0; s < steps; ++s, i += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+            const __m128i loneCr =
+                _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
+            sum = _mm_sub_epi8(sum, _mm_or_si128(_mm_cmpeq_epi8(here, lf), loneCr));
+        }
+        const __m128i wide = _mm_sad_epu8(sum, _mm_setzero_si128());
+        count += _mm_cvtsi128_si64(wide) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(wide, wide));
+    }
+    *done = i;
+    return count;
+}
+
+bool hasAvx2()
+{
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+}
+#endif
+
+// Ends in p[0, n) that do not need the byte after p[n - 1].
+qsizetype countEnds(const char *p, qsizetype n)
+{
+    qsizetype done = 0;
+    qsizetype count = 0;
+#ifdef VELLICOR_X86_SIMD
+    count = hasAvx2() ? countEndsAvx2(p, n, &done) : countEndsSse2(p, n, &done);
+#endif
+    return count + countEndsScalar(p + done, n - done);
+}
+
+// The first CR or LF in [p, end), or end.
+const char *nextEnd(const char *p, const char *end)
+{
+    const void *lf = std::memchr(p, '\n', size_t(end - p));
+    const char *stop = lf ? static_cast<const char *>(lf) : end;
+    const void *cr = std::memchr(p, '\r', size_t(stop - p));
+    return cr ? static_cast<const char *>(cr) : stop;
+}
+
+// Where the line after the wanted-th end in p[0, n) begins; the chunk is
+// known to hold that many ends that need no byte after it. Counted block by
+// block, then byte by byte in the block that holds it.
+const char *afterEnd(const char *p, qsizetype n, qsizetype wanted)
+{
+    constexpr qsizetype kBlock = 256;
+    qsizetype at = 0;
+    while (n - at > kBlock) {
+        const char *block = p + at;
+        qsizetype ends = countEnds(block, kBlock);
+        if (block[kBlock - 1] == '\r' && block[kBlock] != '\n')
+            ++ends;
+        if (ends >= wanted)
+            break;
+        wanted -= ends;
+        at += kBlock;
+    }
+    for (qsizetype i = at;; ++i) {
+        if (p[i] == '\n' || (p[i] == '\r' && i + 1 < n && p[i + 1] != '\n')) {
+            if (--wanted == 0)
+                return p + i + 1;
+        }
+    }
+}
 
 } // namespace
 
-bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError *error)
+qsizetype countLineEnds(QByteArrayView data)
 {
-    Descriptor file(path, error);
+    return countEnds(data.data(), data.size());
+}
+
+DataFile::DataFile(const QString &path, qsizetype bufferSize)
+    : m_path(path), m_name(QFile::encodeName(path)),
+      m_bufferSize(std::max<qsizetype>(bufferSize, 1))
+{}
+
+bool DataFile::forEachLine(const LineVisitor &visit, DataError *error) const
+{
+    Descriptor file(m_path, m_name, error);
     if (!file.isOpen())
         return false;
-    QByteArray buffer(kBufferSize, Qt::Uninitialized);
+    const Buffer buffer(m_bufferSize);
     QByteArray pending;     // the start of a line that runs past the buffer
     bool crPending = false; // the last chunk ended in CR: is an LF next?
     bool stopped = false;
     for (;;) {
-        const qsizetype n = file.read(buffer.data(), buffer.size(), error);
+        const qsizetype n = file.read(buffer.data(), buffer.size());
         if (n < 0)
             return false;
         if (n == 0)
             break;
-        const char *p = buffer.constData();
+        const char *p = buffer.data();
         const char *const end = p + n;
         if (crPending) {
             crPending = false;
@@ -109,13 +280,9 @@ bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError 
                 ++p;
         }
         while (p < end && !stopped) {
-            const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
-            const char *lf =
-                static_cast<const char *>(std::memchr(p, '\n', size_t(cr ? cr - p : end - p)));
-            const char *stop = lf ? lf : cr;
-            if (!stop) {
+            const char *stop = nextEnd(p, end);
+            if (stop == end) {
                 pending.append(p, end - p);
-                p = end;
                 break;
             }
             QByteArrayView line(p, stop);
@@ -131,7 +298,6 @@ bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError 
                 if (pending.isEmpty())
                     pending.append(line);
                 crPending = true;
-                p = end;
                 break;
             } else {
                 const bool crlf = stop[1] == '\n';
@@ -152,42 +318,100 @@ bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError 
     return true;
 }
 
+bool DataFile::countLines(qsizetype *count, DataError *error) const
+{
+    Descriptor file(m_path, m_name, error);
+    if (!file.isOpen())
+        return false;
+    const Buffer buffer(m_bufferSize);
+    qsizetype ends = 0;
+    bool crPending = false;
+    char last = '\n'; // an empty file has no unterminated last line
+    for (;;) {
+        const qsizetype n = file.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        const char *p = buffer.data();
+        if (crPending && p[0] != '\n')
+            ++ends;
+        ends += countEnds(p, n);
+        last = p[n - 1];
+        crPending = last == '\r';
+    }
+    if (crPending)
+        ++ends;
+    *count = ends + (last != '\n' && last != '\r' ? 1 : 0);
+    return true;
+}
+
+bool DataFile::lineAt(qsizetype k, QByteArray *line, bool *found, DataError *error) const
+{
+    Descriptor file(m_path, m_name, error);
+    if (!file.isOpen())
+        return false;
+    const Buffer buffer(m_bufferSize);
+    enum class Phase
+    {
+        Seek,    // passing the k - 1 ends before the line
+        Collect, // inside line k
+        Drain,   // past it: read to the end, looking at nothing
+    };
+    Phase phase = k < 1 ? Phase::Drain : k == 1 ? Phase::Collect : Phase::Seek;
+    qsizetype wanted = k - 1; // ends still to pass
+    bool crPending = false;   // Seek: the last chunk ended in a CR
+    bool hit = false;         // the line has a byte, or at least its end
+    QByteArray chosen;
+    for (;;) {
+        const qsizetype n = file.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        const char *p = buffer.data();
+        const char *const end = p + n;
+        if (phase == Phase::Seek) {
+            if (crPending && *p != '\n' && --wanted == 0)
+                phase = Phase::Collect;
+            crPending = false;
+        }
+        if (phase == Phase::Seek) {
+            const qsizetype ends = countEnds(p, n);
+            if (ends < wanted) {
+                wanted -= ends;
+                crPending = end[-1] == '\r';
+                continue;
+            }
+            p = afterEnd(p, n, wanted);
+            phase = Phase::Collect;
+        }
+        if (phase == Phase::Collect && p < end) {
+            hit = true;
+            const char *stop = nextEnd(p, end);
+            chosen.append(p, stop - p);
+            if (stop < end)
+                phase = Phase::Drain;
+        }
+    }
+    *line = chosen;
+    *found = hit;
+    return true;
+}
+
+bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError *error)
+{
+    return DataFile(path).forEachLine(visit, error);
+}
+
 bool countLinesOfFile(const QString &path, qsizetype *count, DataError *error)
 {
-    qsizetype n = 0;
-    const bool ok = forEachLineOfFile(
-        path,
-        [&](QByteArrayView, LineEnd) {
-            ++n;
-            return true;
-        },
-        error);
-    if (ok)
-        *count = n;
-    return ok;
+    return DataFile(path).countLines(count, error);
 }
 
 bool lineOfFile(const QString &path, qsizetype k, QByteArray *line, bool *found, DataError *error)
 {
-    qsizetype n = 0;
-    bool hit = false;
-    QByteArray chosen;
-    // The reading goes on past the chosen line, to the end of the file.
-    const bool ok = forEachLineOfFile(
-        path,
-        [&](QByteArrayView text, LineEnd) {
-            if (++n == k) {
-                chosen = text.toByteArray();
-                hit = true;
-            }
-            return true;
-        },
-        error);
-    if (!ok)
-        return false;
-    *line = chosen;
-    *found = hit;
-    return true;
+    return DataFile(path).lineAt(k, line, found, error);
 }
 
 DataError fileError(const QString &path, int errorNumber)
@@ -221,6 +445,10 @@ DataError fileError(const QString &path, int errorNumber)
         break;
     case ENAMETOOLONG:
         error = DataError{DataError::Kind::NameTooLong, path, {}};
+        break;
+    case ENXIO: // a socket, or a device without its driver
+    case ENODEV:
+        error = DataError{DataError::Kind::NotRegularFile, path, {}};
         break;
     default:
         break;
