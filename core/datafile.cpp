@@ -121,54 +121,112 @@ private:
     qsizetype m_size;
 };
 
-qsizetype countEndsScalar(const char *p, qsizetype n)
+// Ends at positions [from, n) of p, byte by byte. A CR in p[n - 1] is
+// settled by p[n] when more is true, and left uncounted otherwise.
+qsizetype countEndsScalar(const char *p, qsizetype from, qsizetype n, bool more)
 {
     qsizetype count = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = from; i < n; ++i) {
         if (p[i] == '\n')
             ++count;
-        else if (p[i] == '\r' && i + 1 < n && p[i + 1] != '\n')
+        else if (p[i] == '\r' && (i + 1 < n || more) && p[i + 1] != '\n')
             ++count;
     }
     return count;
 }
 
+// Where the wanted-th end from p[from] lies, byte by byte; it is known to
+// be there.
+const char *locateScalar(const char *p, qsizetype from, qsizetype n, qsizetype wanted)
+{
+    qsizetype i = from;
+    for (; i + 1 < n; ++i) {
+        if ((p[i] == '\n' || (p[i] == '\r' && p[i + 1] != '\n')) && --wanted == 0)
+            return p + i;
+    }
+    return p + i; // the last byte: an LF, or a CR that more settles
+}
+
+// The vector steps look at a CR together with the byte after it (a second
+// load, one byte on), so a step over p[i, i + W) also reads p[i + W]: the
+// steps stop where that byte is not there to read, and bytes go on one by
+// one from there.
 #ifdef VELLICOR_X86_SIMD
-// Each lane of the accumulator gains 0 or 1 per step, so 255 steps fit a
-// byte; a CR is looked at together with the byte after it (the second,
-// shifted load), which is why a step needs one byte more than it counts.
-__attribute__((target("avx2"))) qsizetype countEndsAvx2(const char *p, qsizetype n, qsizetype *done)
+// The ends of one step of 32 bytes, as 0xFF in their lanes.
+__attribute__((target("avx2"))) inline __m256i endsAvx2(const char *p)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 1));
+    const __m256i loneCr = _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf),
+                                               _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\r')));
+    return _mm256_or_si256(_mm256_cmpeq_epi8(here, lf), loneCr);
+}
+
+// Each lane of a sum gains 0 or 1 per step, so 255 steps fit a byte; two
+// sums take turns, so that the steps do not wait on each other.
+__attribute__((target("avx2"))) qsizetype countEndsAvx2(const char *p, qsizetype n, bool more)
+{
+    const qsizetype limit = more ? n : n - 1; // the last byte a step may read, exclusive
     qsizetype count = 0;
     qsizetype i = 0;
-    while (n - i > 32) {
-        const qsizetype steps = std::min<qsizetype>((n - i - 1) / 32, 255);
-        __m256i sum = _mm256_setzero_si256();
-        for (qsizetype s = 0; s < steps; ++s, i += 32) {
-            const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
-            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
-            const __m256i loneCr =
-                _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(here, cr));
-            sum = _mm256_sub_epi8(sum, _mm256_or_si256(_mm256_cmpeq_epi8(here, lf), loneCr));
+    while (limit - i >= 64) {
+        const qsizetype pairs = std::min<qsizetype>((limit - i) / 64, 255);
+        __m256i a = _mm256_setzero_si256();
+        __m256i b = _mm256_setzero_si256();
+        for (qsizetype s = 0; s < pairs; ++s, i += 64) {
+            a = _mm256_sub_epi8(a, endsAvx2(p + i));
+            b = _mm256_sub_epi8(b, endsAvx2(p + i + 32));
         }
-        const __m256i wide = _mm256_sad_epu8(sum, _mm256_setzero_si256());
+        const __m256i wide = _mm256_add_epi64(_mm256_sad_epu8(a, _mm256_setzero_si256()),
+                                              _mm256_sad_epu8(b, _mm256_setzero_si256()));
         count += _mm256_extract_epi64(wide, 0) + _mm256_extract_epi64(wide, 1) +
                  _mm256_extract_epi64(wide, 2) + _mm256_extract_epi64(wide, 3);
     }
-    *done = i;
-    return count;
+    if (limit - i >= 32) {
+        const quint32 ends = quint32(_mm256_movemask_epi8(endsAvx2(p + i)));
+        count += __builtin_popcount(ends);
+        i += 32;
+    }
+    return count + countEndsScalar(p, i, n, more);
 }
 
-qsizetype countEndsSse2(const char *p, qsizetype n, qsizetype *done)
+__attribute__((target("avx2,bmi,popcnt"))) const char *locateAvx2(const char *p, qsizetype n,
+                                                                  qsizetype wanted, bool more)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const qsizetype limit = more ? n : n - 1;
+    qsizetype i = 0;
+    for (; limit - i >= 32; i += 32) {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
+        const __m256i loneCr =
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(here, cr));
+        quint32 ends =
+            quint32(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(here, lf), loneCr)));
+        const qsizetype found = _mm_popcnt_u32(ends);
+        if (found >= wanted) {
+            while (--wanted > 0)
+                ends &= ends - 1;
+            return p + i + _tzcnt_u32(ends);
+        }
+        wanted -= found;
+    }
+    return locateScalar(p, i, n, wanted);
+}
+#endif
+
+#ifdef VELLICOR_X86_SIMD
+qsizetype countEndsSse2(const char *p, qsizetype n, bool more)
 {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
+    const qsizetype limit = more ? n : n - 1;
     qsizetype count = 0;
     qsizetype i = 0;
-    while (n - i > 16) {
-        const qsizetype steps = std::min<qsizetype>((n - i - 1) / 16, 255);
+    while (limit - i >= 16) {
+        const qsizetype steps = std::min<qsizetype>((limit - i) / 16, 255);
         __m128i sum = _mm_setzero_si128();
         for (qsizetype s = 0; s < steps; ++s, i += 16) {
             const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
@@ -180,29 +238,36 @@ qsizetype countEndsSse2(const char *p, qsizetype n, qsizetype *done)
         const __m128i wide = _mm_sad_epu8(sum, _mm_setzero_si128());
         count += _mm_cvtsi128_si64(wide) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(wide, wide));
     }
-    *done = i;
-    return count;
+    return count + countEndsScalar(p, i, n, more);
 }
 
 bool hasAvx2()
 {
     static const bool avx2 = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+               __builtin_cpu_supports("popcnt");
     }();
     return avx2;
 }
 #endif
 
-// Ends in p[0, n) that do not need the byte after p[n - 1].
-qsizetype countEnds(const char *p, qsizetype n)
+qsizetype countEnds(const char *p, qsizetype n, bool more)
 {
-    qsizetype done = 0;
-    qsizetype count = 0;
 #ifdef VELLICOR_X86_SIMD
-    count = hasAvx2() ? countEndsAvx2(p, n, &done) : countEndsSse2(p, n, &done);
+    return hasAvx2() ? countEndsAvx2(p, n, more) : countEndsSse2(p, n, more);
+#else
+    return countEndsScalar(p, 0, n, more);
 #endif
-    return count + countEndsScalar(p + done, n - done);
+}
+
+const char *locate(const char *p, qsizetype n, qsizetype wanted, bool more)
+{
+#ifdef VELLICOR_X86_SIMD
+    if (hasAvx2())
+        return locateAvx2(p, n, wanted, more);
+#endif
+    return locateScalar(p, 0, n, wanted);
 }
 
 // The first CR or LF in [p, end), or end.
@@ -214,28 +279,24 @@ const char *nextEnd(const char *p, const char *end)
     return cr ? static_cast<const char *>(cr) : stop;
 }
 
-// Where the line after the wanted-th end in p[0, n) begins; the chunk is
-// known to hold that many ends that need no byte after it. Counted block by
-// block, then byte by byte in the block that holds it.
-const char *afterEnd(const char *p, qsizetype n, qsizetype wanted)
+// Where the line after the *wanted-th end in p[0, n) begins, or null when
+// the chunk holds fewer ends that need no byte after it (*wanted is then
+// lowered by those it holds). Counted a block at a time; only the block
+// that holds the end is looked at end by end.
+const char *afterEnd(const char *p, qsizetype n, qsizetype *wanted)
 {
-    constexpr qsizetype kBlock = 256;
+    constexpr qsizetype kBlock = 1024;
     qsizetype at = 0;
-    while (n - at > kBlock) {
-        const char *block = p + at;
-        qsizetype ends = countEnds(block, kBlock);
-        if (block[kBlock - 1] == '\r' && block[kBlock] != '\n')
-            ++ends;
-        if (ends >= wanted)
-            break;
-        wanted -= ends;
+    for (;;) {
+        const bool last = n - at <= kBlock;
+        const qsizetype size = last ? n - at : kBlock;
+        const qsizetype ends = countEnds(p + at, size, !last);
+        if (ends >= *wanted)
+            return locate(p + at, size, *wanted, !last) + 1;
+        *wanted -= ends;
+        if (last)
+            return nullptr;
         at += kBlock;
-    }
-    for (qsizetype i = at;; ++i) {
-        if (p[i] == '\n' || (p[i] == '\r' && i + 1 < n && p[i + 1] != '\n')) {
-            if (--wanted == 0)
-                return p + i + 1;
-        }
     }
 }
 
@@ -243,7 +304,7 @@ const char *afterEnd(const char *p, qsizetype n, qsizetype wanted)
 
 qsizetype countLineEnds(QByteArrayView data)
 {
-    return countEnds(data.data(), data.size());
+    return countEnds(data.data(), data.size(), false);
 }
 
 DataFile::DataFile(const QString &path, qsizetype bufferSize)
@@ -336,7 +397,7 @@ bool DataFile::countLines(qsizetype *count, DataError *error) const
         const char *p = buffer.data();
         if (crPending && p[0] != '\n')
             ++ends;
-        ends += countEnds(p, n);
+        ends += countEnds(p, n, false);
         last = p[n - 1];
         crPending = last == '\r';
     }
@@ -377,13 +438,11 @@ bool DataFile::lineAt(qsizetype k, QByteArray *line, bool *found, DataError *err
             crPending = false;
         }
         if (phase == Phase::Seek) {
-            const qsizetype ends = countEnds(p, n);
-            if (ends < wanted) {
-                wanted -= ends;
+            p = afterEnd(p, n, &wanted);
+            if (!p) {
                 crPending = end[-1] == '\r';
                 continue;
             }
-            p = afterEnd(p, n, wanted);
             phase = Phase::Collect;
         }
         if (phase == Phase::Collect && p < end) {
