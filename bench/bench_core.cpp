@@ -315,9 +315,12 @@ public:
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration)
                 continue;
+            // Without what Google Benchmark adds: /manual_time, /iterations:N.
             std::string name = run.benchmark_name();
-            if (const size_t at = name.find("/manual_time"); at != std::string::npos)
-                name.erase(at);
+            for (const char *suffix : {"/manual_time", "/iterations:"}) {
+                if (const size_t at = name.find(suffix); at != std::string::npos)
+                    name.erase(at);
+            }
             const bool poem = name.rfind("BM_Poem/", 0) == 0;
             Row *row = find(poem ? "shipped/" + name.substr(8) : name.substr(13));
             if (!row)
