@@ -6,8 +6,6 @@
 #include "lines.h"
 #include "meter.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cmath>
 
@@ -25,19 +23,9 @@ int templateNumber(QByteArrayView line)
 
 bool readDataFile(const QString &path, QByteArray *bytes, DataError *error)
 {
-    QFile file(path);
-    // QFile itself refuses a folder ("file to open is a directory"), and
-    // readError then names it as one; no stat of our own before every read.
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = readError(path, file.errorString());
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = DataError{DataError::Kind::ReadFailed, path, file.errorString()};
-        return false;
-    }
-    return true;
+    // Regular files only, as every draw reads them: a FIFO or a device would
+    // block the reader or feed it without end.
+    return DataFile(path).readAll(bytes, error);
 }
 
 Composer::Composer(const QString &dataDir, RandomSource &random)

@@ -458,6 +458,27 @@ bool DataFile::lineAt(qsizetype k, QByteArray *line, bool *found, DataError *err
     return true;
 }
 
+bool DataFile::readAll(QByteArray *bytes, DataError *error) const
+{
+    Descriptor file(m_path, m_name, error);
+    if (!file.isOpen())
+        return false;
+    QByteArray all;
+    for (;;) {
+        // Room for at least one more read, the buffer grown the way QByteArray grows.
+        const qsizetype at = all.size();
+        all.resize(at + m_bufferSize);
+        const qsizetype n = file.read(all.data() + at, m_bufferSize);
+        if (n < 0)
+            return false;
+        all.resize(at + n);
+        if (n == 0)
+            break;
+    }
+    *bytes = all;
+    return true;
+}
+
 bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError *error)
 {
     return DataFile(path).forEachLine(visit, error);

@@ -49,6 +49,8 @@ public:
     bool countLines(qsizetype *count, DataError *error) const;
     // Line k (1-based); *found is false when the file has fewer than k lines.
     bool lineAt(qsizetype k, QByteArray *line, bool *found, DataError *error) const;
+    // The whole file, for readers that need all of it at once.
+    bool readAll(QByteArray *bytes, DataError *error) const;
 
 private:
     QString m_path;

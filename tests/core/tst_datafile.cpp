@@ -163,6 +163,22 @@ private Q_SLOTS:
         QVERIFY(file.countLines(&count, &error));
         QCOMPARE(count, expected.size());
 
+        QByteArray all;
+        QVERIFY(file.readAll(&all, &error));
+        QCOMPARE(all, bytes);
+
+        if (bufferSize == kReadBufferSize) {
+            // The free functions read through the same buffer.
+            qsizetype lines = 0;
+            QVERIFY(countLinesOfFile(file.path(), &lines, &error));
+            QCOMPARE(lines, expected.size());
+            QByteArray last;
+            bool found = false;
+            QVERIFY(lineOfFile(file.path(), expected.size(), &last, &found, &error));
+            QCOMPARE(found, !expected.isEmpty());
+            QCOMPARE(last, expected.isEmpty() ? QByteArray() : expected.back().text);
+        }
+
         for (qsizetype k = 0; k <= expected.size() + 1; ++k) {
             QByteArray line = "stale";
             bool found = true;
@@ -280,6 +296,10 @@ private Q_SLOTS:
         QByteArray line;
         bool found = false;
         QVERIFY(!file.lineAt(1, &line, &found, &error));
+        QCOMPARE(int(error.kind), kind);
+        error = {};
+        QByteArray all;
+        QVERIFY(!file.readAll(&all, &error));
         QCOMPARE(int(error.kind), kind);
         QVERIFY(!error.reason().isEmpty());
         if (socketFd >= 0)
