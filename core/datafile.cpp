@@ -98,26 +98,39 @@ private:
 };
 
 // The read buffer: one per thread for the usual size, so that a draw
-// allocates nothing.
+// allocates nothing. A read inside another (a visitor that reads a file of
+// its own) gets a buffer of its own.
 class Buffer
 {
 public:
     explicit Buffer(qsizetype size) : m_size(size)
     {
-        if (size == kReadBufferSize) {
-            thread_local const std::unique_ptr<char[]> shared(new char[kReadBufferSize]);
+        thread_local const std::unique_ptr<char[]> shared(new char[kReadBufferSize]);
+        thread_local bool sharedInUse = false;
+        if (size == kReadBufferSize && !sharedInUse) {
             m_data = shared.get();
+            m_inUse = &sharedInUse;
+            sharedInUse = true;
         } else {
             m_own.reset(new char[size_t(size)]);
             m_data = m_own.get();
         }
     }
+    ~Buffer()
+    {
+        if (m_inUse)
+            *m_inUse = false;
+    }
+    Buffer(const Buffer &) = delete;
+    Buffer &operator=(const Buffer &) = delete;
+
     char *data() const { return m_data; }
     qsizetype size() const { return m_size; }
 
 private:
     std::unique_ptr<char[]> m_own;
     char *m_data = nullptr;
+    bool *m_inUse = nullptr;
     qsizetype m_size;
 };
 

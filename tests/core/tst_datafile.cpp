@@ -207,6 +207,28 @@ private Q_SLOTS:
         }
     }
 
+    void visitorMayReadAnotherFile()
+    {
+        // Each read has a buffer of its own while another one is going on.
+        DataFolder data;
+        data.write(QStringLiteral("outer.txt"), "a\r\nb\r\n");
+        data.write(QStringLiteral("inner.txt"), "x\ny\nz");
+        const DataFile inner(data.filePath(QStringLiteral("inner.txt")));
+        QList<QByteArray> seen;
+        QVERIFY(DataFile(data.filePath(QStringLiteral("outer.txt")))
+                    .forEachLine(
+                        [&](QByteArrayView line, LineEnd) {
+                            QByteArray last;
+                            bool found = false;
+                            const bool ok = inner.lineAt(3, &last, &found, nullptr);
+                            seen.append(ok && found ? QByteArray(line.toByteArray() + last)
+                                                    : QByteArray("failed"));
+                            return true;
+                        },
+                        nullptr));
+        QCOMPARE(seen, (QList<QByteArray>{"az", "bz"}));
+    }
+
     void countsLineEndsInMemory_data()
     {
         QTest::addColumn<QByteArray>("bytes");
