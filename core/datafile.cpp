@@ -60,7 +60,8 @@ public:
     // Bytes read into buffer, 0 at the end, -1 on failure (error set). A
     // regular file gives a short read only at its end, so one that reaches
     // the size it had at the open ends the reading without a read that
-    // returns nothing; short of that size the reading goes on.
+    // returns nothing; short of that size the reading goes on. Files that
+    // report no size (those of /proc) are read until a read returns nothing.
     qsizetype read(char *buffer, qsizetype size)
     {
         if (m_atEnd)
@@ -69,7 +70,7 @@ public:
             const ssize_t n = ::read(m_fd, buffer, size_t(size));
             if (n >= 0) {
                 m_done += n;
-                m_atEnd = n == 0 || (n < size && m_done >= m_size);
+                m_atEnd = n == 0 || (n < size && m_size > 0 && m_done >= m_size);
                 return qsizetype(n);
             }
             if (errno == EINTR)

@@ -229,6 +229,23 @@ private Q_SLOTS:
         QCOMPARE(seen, (QList<QByteArray>{"az", "bz"}));
     }
 
+    void readsFilesWithoutASizeToTheirEnd()
+    {
+        // /proc reports a size of 0 and gives a few KiB a read: a short read
+        // is no end there.
+        const QString source = QStringLiteral("/proc/cpuinfo");
+        QFile plain(source);
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        const qsizetype expected = countLines(plain.readAll());
+        QVERIFY(expected > 0);
+        DataFolder data;
+        const QString path = data.filePath(QStringLiteral("proc.txt"));
+        QVERIFY(QFile::link(source, path));
+        qsizetype count = 0;
+        QVERIFY(DataFile(path).countLines(&count, nullptr));
+        QCOMPARE(count, expected);
+    }
+
     void countsLineEndsInMemory_data()
     {
         QTest::addColumn<QByteArray>("bytes");
