@@ -149,16 +149,18 @@ qsizetype countEndsScalar(const char *p, qsizetype from, qsizetype n, bool more)
     return count;
 }
 
-// Where the wanted-th end from p[from] lies, byte by byte; it is known to
-// be there.
-const char *locateScalar(const char *p, qsizetype from, qsizetype n, qsizetype wanted)
+// The *wanted-th end from p[from], byte by byte, or null when there are
+// fewer (*wanted is then lowered by those found). A CR in p[n - 1] is
+// settled by p[n] when more is true.
+const char *locateScalar(const char *p, qsizetype from, qsizetype n, qsizetype *wanted, bool more)
 {
-    qsizetype i = from;
-    for (; i + 1 < n; ++i) {
-        if ((p[i] == '\n' || (p[i] == '\r' && p[i + 1] != '\n')) && --wanted == 0)
-            return p + i;
+    for (qsizetype i = from; i < n; ++i) {
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 < n || more) && p[i + 1] != '\n')) {
+            if (--*wanted == 0)
+                return p + i;
+        }
     }
-    return p + i; // the last byte: an LF, or a CR that more settles
+    return nullptr;
 }
 
 // The vector steps look at a CR together with the byte after it (a second
@@ -198,36 +200,35 @@ __attribute__((target("avx2"))) qsizetype countEndsAvx2(const char *p, qsizetype
                  _mm256_extract_epi64(wide, 2) + _mm256_extract_epi64(wide, 3);
     }
     if (limit - i >= 32) {
-        const quint32 ends = quint32(_mm256_movemask_epi8(endsAvx2(p + i)));
-        count += __builtin_popcount(ends);
+        count += __builtin_popcount(quint32(_mm256_movemask_epi8(endsAvx2(p + i))));
         i += 32;
+    }
+    // The rest in one step that ends where the steps may read, its lanes
+    // already counted dropped.
+    if (const qsizetype rest = limit - i; rest > 0 && limit >= 32) {
+        const quint32 ends = quint32(_mm256_movemask_epi8(endsAvx2(p + limit - 32)));
+        count += __builtin_popcount(ends >> (32 - rest));
+        i = limit;
     }
     return count + countEndsScalar(p, i, n, more);
 }
 
 __attribute__((target("avx2,bmi,popcnt"))) const char *locateAvx2(const char *p, qsizetype n,
-                                                                  qsizetype wanted, bool more)
+                                                                  qsizetype *wanted, bool more)
 {
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i cr = _mm256_set1_epi8('\r');
     const qsizetype limit = more ? n : n - 1;
     qsizetype i = 0;
     for (; limit - i >= 32; i += 32) {
-        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
-        const __m256i loneCr =
-            _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(here, cr));
-        quint32 ends =
-            quint32(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(here, lf), loneCr)));
+        quint32 ends = quint32(_mm256_movemask_epi8(endsAvx2(p + i)));
         const qsizetype found = _mm_popcnt_u32(ends);
-        if (found >= wanted) {
-            while (--wanted > 0)
+        if (found >= *wanted) {
+            while (--*wanted > 0)
                 ends &= ends - 1;
             return p + i + _tzcnt_u32(ends);
         }
-        wanted -= found;
+        *wanted -= found;
     }
-    return locateScalar(p, i, n, wanted);
+    return locateScalar(p, i, n, wanted, more);
 }
 #endif
 
@@ -275,13 +276,13 @@ qsizetype countEnds(const char *p, qsizetype n, bool more)
 #endif
 }
 
-const char *locate(const char *p, qsizetype n, qsizetype wanted, bool more)
+const char *locate(const char *p, qsizetype n, qsizetype *wanted, bool more)
 {
 #ifdef VELLICOR_X86_SIMD
     if (hasAvx2())
         return locateAvx2(p, n, wanted, more);
 #endif
-    return locateScalar(p, 0, n, wanted);
+    return locateScalar(p, 0, n, wanted, more);
 }
 
 // The first CR or LF in [p, end), or end.
@@ -295,23 +296,21 @@ const char *nextEnd(const char *p, const char *end)
 
 // Where the line after the *wanted-th end in p[0, n) begins, or null when
 // the chunk holds fewer ends that need no byte after it (*wanted is then
-// lowered by those it holds). Counted a block at a time; only the block
-// that holds the end is looked at end by end.
+// lowered by those it holds). Whole blocks are counted; the block that holds
+// the end, and the last one, are looked at end by end.
 const char *afterEnd(const char *p, qsizetype n, qsizetype *wanted)
 {
     constexpr qsizetype kBlock = 1024;
     qsizetype at = 0;
-    for (;;) {
-        const bool last = n - at <= kBlock;
-        const qsizetype size = last ? n - at : kBlock;
-        const qsizetype ends = countEnds(p + at, size, !last);
+    while (n - at > kBlock) {
+        const qsizetype ends = countEnds(p + at, kBlock, true);
         if (ends >= *wanted)
-            return locate(p + at, size, *wanted, !last) + 1;
+            return locate(p + at, kBlock, wanted, true) + 1;
         *wanted -= ends;
-        if (last)
-            return nullptr;
         at += kBlock;
     }
+    const char *end = locate(p + at, n - at, wanted, false);
+    return end ? end + 1 : nullptr;
 }
 
 } // namespace
