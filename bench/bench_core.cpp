@@ -1,32 +1,43 @@
-// The generation core on the shipped base: the cost of one candidate against
-// its floor (the same files read as often, with plain reads and nothing else),
-// and the time to one accepted poem.
+// The generation core: the cost of one candidate against its floor (the same
+// files read as often, with plain reads and nothing else), on the shipped base
+// and on generated ones of 1,000 and 30,000 lines and 100 MB per phrase file;
+// and, on the shipped base, the time to one accepted poem.
 #include "candidate.h"
 #include "composer.h"
+#include "datafile.h"
+#include "layout.h"
+#include "lines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Vellicor;
 
 namespace {
 
-constexpr double kTargetRatio = 1.5;
+constexpr double kTargetRatio = 1.2;
 // A poem needs a few hundred candidates at most on a base that fits its
 // templates; past this many questions the base is taken not to fit.
 constexpr int kMaxQuestions = 20;
 // Poems per template, each with its own seed, so that every run measures
 // the same poems.
 constexpr benchmark::IterationCount kPoems = 200;
+// The generated bases fill the slots of this template.
+constexpr int kGeneratedTemplate = 1;
 
 QString shippedData()
 {
@@ -39,6 +50,17 @@ double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// A phrase base to measure on: the shipped one, or one generated from it.
+struct Base
+{
+    std::string name;
+    QString dir;
+    qsizetype lines = 0;  // lines per phrase file; 0: as shipped
+    qint64 bytes = 0;     // or bytes per phrase file, at least
+    QList<int> templates; // the templates measured on it
+    bool ready = false;   // generated, or shipped
+};
 
 // The phrase files one candidate of the current template reads, in order, as
 // the core itself finds them.
@@ -56,9 +78,27 @@ QStringList slotPaths(const Composer &composer)
     return paths;
 }
 
-// What a candidate cannot do without: every slot's file opened and read to its
-// end twice.
-void readPlainly(const QStringList &paths)
+// The floor: what a candidate cannot do without. Every slot's file opened,
+// read to its end (until a read returns nothing) and closed, twice, with the
+// reader's buffer size, the names already encoded, and nothing else. It
+// does not fstat: that the reader does so is counted against it.
+void readWithPosix(const std::vector<QByteArray> &names, char *buffer)
+{
+    for (const QByteArray &name : names) {
+        for (int pass = 0; pass < 2; ++pass) {
+            const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            ssize_t n = 0;
+            while ((n = ::read(fd, buffer, size_t(kReadBufferSize))) > 0)
+                benchmark::DoNotOptimize(buffer);
+            ::close(fd);
+        }
+    }
+}
+
+// The floor as it was measured before: QFile and readAll.
+void readWithQFile(const QStringList &paths)
 {
     for (const QString &path : paths) {
         for (int pass = 0; pass < 2; ++pass) {
@@ -83,19 +123,76 @@ bool loadTemplate(benchmark::State &state, Composer &composer, int n)
     return true;
 }
 
-// Candidate and floor alternate within each iteration, so that both see the
-// same caches and clock; the iteration time is the candidate's.
-void BM_Candidate(benchmark::State &state)
+// A base of the shipped templates whose phrase files hold the shipped lines
+// over and over, CR LF after each, to the given number of lines or bytes.
+bool generateBase(const Base &base)
 {
-    const int n = int(state.range(0));
+    if (!QDir().mkpath(base.dir + u'/' + kPhraseFolder) ||
+        !QFile::copy(templatesPath(shippedData()), templatesPath(base.dir)))
+        return false;
+    RandomSource random(0);
+    for (int n : base.templates) {
+        Composer composer(shippedData(), random);
+        if (!composer.LoadTemplate(n, nullptr))
+            return false;
+        for (const QString &from : slotPaths(composer)) {
+            const QString to = base.dir + from.sliced(shippedData().size());
+            if (QFile::exists(to))
+                continue;
+            QFile source(from);
+            if (!source.open(QIODevice::ReadOnly))
+                return false;
+            const QList<QByteArrayView> lines = splitLines(source.readAll());
+            QByteArray block;
+            QFile target(to);
+            if (lines.isEmpty() || !target.open(QIODevice::WriteOnly))
+                return false;
+            qsizetype written = 0;
+            qint64 size = 0;
+            while (base.lines ? written < base.lines : size < base.bytes) {
+                block += lines[written % lines.size()];
+                block += "\r\n";
+                ++written;
+                if (block.size() >= (1 << 20) || written == base.lines) {
+                    size += block.size();
+                    if (target.write(block) != block.size())
+                        return false;
+                    block.clear();
+                }
+            }
+            if (target.write(block) != block.size())
+                return false;
+        }
+    }
+    return true;
+}
+
+// Candidate and both floors take turns within each iteration, so that all
+// see the same caches and clock; the iteration time is the candidate's.
+void BM_Candidate(benchmark::State &state, Base *base, int n)
+{
+    // Generated at the first run that needs it, so that a filter spares
+    // the others.
+    if (!base->ready) {
+        if (!generateBase(*base)) {
+            state.SkipWithError("cannot generate the base");
+            return;
+        }
+        base->ready = true;
+    }
     RandomSource random(n);
-    Composer composer(shippedData(), random);
+    Composer composer(base->dir, random);
     if (!loadTemplate(state, composer, n))
         return;
     const QStringList paths = slotPaths(composer);
+    std::vector<QByteArray> names;
+    for (const QString &path : paths)
+        names.push_back(QFile::encodeName(path));
+    const std::unique_ptr<char[]> buffer(new char[kReadBufferSize]);
 
     double candidateSeconds = 0;
-    double floorSeconds = 0;
+    double posixSeconds = 0;
+    double qfileSeconds = 0;
     QString candidate;
     DataError error;
     for (auto _ : state) {
@@ -104,9 +201,13 @@ void BM_Candidate(benchmark::State &state)
         const double builtSeconds = secondsSince(start);
         benchmark::DoNotOptimize(candidate.constData());
 
-        const Clock::time_point floorStart = Clock::now();
-        readPlainly(paths);
-        const double plainSeconds = secondsSince(floorStart);
+        const Clock::time_point posixStart = Clock::now();
+        readWithPosix(names, buffer.get());
+        posixSeconds += secondsSince(posixStart);
+
+        const Clock::time_point qfileStart = Clock::now();
+        readWithQFile(paths);
+        qfileSeconds += secondsSince(qfileStart);
 
         if (!built) {
             state.SkipWithError(qPrintable(error.message()));
@@ -114,12 +215,14 @@ void BM_Candidate(benchmark::State &state)
         }
         state.SetIterationTime(builtSeconds);
         candidateSeconds += builtSeconds;
-        floorSeconds += plainSeconds;
     }
-    if (floorSeconds > 0) {
+    if (posixSeconds > 0 && qfileSeconds > 0) {
         state.counters["floor_us"] =
-            benchmark::Counter(floorSeconds * 1e6, benchmark::Counter::kAvgIterations);
-        state.counters["ratio"] = candidateSeconds / floorSeconds;
+            benchmark::Counter(posixSeconds * 1e6, benchmark::Counter::kAvgIterations);
+        state.counters["qfile_us"] =
+            benchmark::Counter(qfileSeconds * 1e6, benchmark::Counter::kAvgIterations);
+        state.counters["ratio"] = candidateSeconds / posixSeconds;
+        state.counters["qfile_ratio"] = candidateSeconds / qfileSeconds;
     }
     state.counters["reads"] = double(2 * paths.size());
 }
@@ -150,10 +253,26 @@ void BM_Poem(benchmark::State &state)
         benchmark::Counter(double(candidates), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_Candidate)
-    ->DenseRange(1, kTemplateCount)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+// The line-end count alone, on one read buffer of shipped phrases held in
+// memory: what the reader adds per byte to the reading itself.
+void BM_CountLineEnds(benchmark::State &state)
+{
+    QFile source(phrasePath(shippedData(), QStringLiteral("KAK")));
+    if (!source.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no shipped phrase file");
+        return;
+    }
+    const QByteArray lines = source.readAll();
+    QByteArray buffer;
+    while (buffer.size() < kReadBufferSize)
+        buffer += lines;
+    buffer.truncate(kReadBufferSize);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(countLineEnds(buffer));
+    state.SetBytesProcessed(state.iterations() * buffer.size());
+}
+
+BENCHMARK(BM_CountLineEnds);
 BENCHMARK(BM_Poem)
     ->DenseRange(1, kTemplateCount)
     ->Iterations(kPoems)
@@ -168,33 +287,60 @@ public:
 
     struct Row
     {
+        std::string base;
+        int templateNo = 0;
         double candidateUs = 0;
         double floorUs = 0;
+        double qfileUs = 0;
         double ratio = 0;
-        double poemMs = 0;
+        double qfileRatio = 0;
+        double poemMs = -1;
         double candidates = 0;
         std::string error;
+        bool ran = false;
     };
+
+    // Rows in the order of the table; a candidate's benchmark is named
+    // BM_Candidate/<base>/<template>, a poem's BM_Poem/<template>.
+    void addRow(const std::string &base, int n)
+    {
+        Row row;
+        row.base = base;
+        row.templateNo = n;
+        m_rows.push_back(row);
+    }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration)
                 continue;
-            Row &row = m_rows[int(run.run_name.args.empty() ? 0 : std::stoi(run.run_name.args))];
-            const auto counter = [&](const char *name) {
-                const auto it = run.counters.find(name);
+            // Without what Google Benchmark adds: /manual_time, /iterations:N.
+            std::string name = run.benchmark_name();
+            for (const char *suffix : {"/manual_time", "/iterations:"}) {
+                if (const size_t at = name.find(suffix); at != std::string::npos)
+                    name.erase(at);
+            }
+            const bool poem = name.rfind("BM_Poem/", 0) == 0;
+            Row *row = find(poem ? "shipped/" + name.substr(8) : name.substr(13));
+            if (!row)
+                continue;
+            const auto counter = [&](const char *key) {
+                const auto it = run.counters.find(key);
                 return it == run.counters.end() ? 0.0 : double(it->second);
             };
-            if (run.error_occurred)
-                row.error = run.error_message;
-            else if (run.run_name.function_name == "BM_Candidate") {
-                row.candidateUs = run.GetAdjustedRealTime();
-                row.floorUs = counter("floor_us");
-                row.ratio = counter("ratio");
+            if (run.error_occurred) {
+                row->error = run.error_message;
+            } else if (poem) {
+                row->poemMs = run.GetAdjustedRealTime();
+                row->candidates = counter("candidates");
             } else {
-                row.poemMs = run.GetAdjustedRealTime();
-                row.candidates = counter("candidates");
+                row->ran = true;
+                row->candidateUs = run.GetAdjustedRealTime();
+                row->floorUs = counter("floor_us");
+                row->qfileUs = counter("qfile_us");
+                row->ratio = counter("ratio");
+                row->qfileRatio = counter("qfile_ratio");
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -204,25 +350,43 @@ public:
     bool printTable() const
     {
         bool met = true;
-        std::printf("\n%-8s %12s %10s %7s %8s %10s %12s\n", "template", "candidate_us", "floor_us",
-                    "ratio", "target", "poem_ms", "candidates");
-        for (const auto &[n, row] : m_rows) {
+        std::printf("\n%-12s %3s %13s %11s %6s %7s %11s %6s %8s %10s\n", "base", "tpl",
+                    "candidate_us", "floor_us", "ratio", "target", "qfile_us", "ratio", "poem_ms",
+                    "candidates");
+        for (const Row &row : m_rows) {
             if (!row.error.empty()) {
-                std::printf("%-8d failed: %s\n", n, row.error.c_str());
+                std::printf("%-12s %3d failed: %s\n", row.base.c_str(), row.templateNo,
+                            row.error.c_str());
                 met = false;
                 continue;
             }
+            if (!row.ran)
+                continue; // filtered out
             const bool ok = row.ratio > 0 && row.ratio <= kTargetRatio;
             met = met && ok;
-            std::printf("%-8d %12.1f %10.1f %7.2f %8s %10.2f %12.1f\n", n, row.candidateUs,
-                        row.floorUs, row.ratio, ok ? "<= 1.5" : "MISSED", row.poemMs,
-                        row.candidates);
+            char poem[32] = "";
+            if (row.poemMs >= 0)
+                std::snprintf(poem, sizeof poem, "%8.2f %10.1f", row.poemMs, row.candidates);
+            std::printf("%-12s %3d %13.1f %11.1f %6.2f %7s %11.1f %6.2f %s\n", row.base.c_str(),
+                        row.templateNo, row.candidateUs, row.floorUs, row.ratio,
+                        ok ? "<= 1.2" : "MISSED", row.qfileUs, row.qfileRatio, poem);
         }
+        std::printf("(floor: open, read to the end, close, twice per slot; qfile: the same "
+                    "with QFile::readAll)\n");
         return met;
     }
 
 private:
-    std::map<int, Row> m_rows;
+    Row *find(const std::string &key)
+    {
+        for (Row &row : m_rows) {
+            if (row.base + '/' + std::to_string(row.templateNo) == key)
+                return &row;
+        }
+        return nullptr;
+    }
+
+    std::vector<Row> m_rows;
 };
 
 } // namespace
@@ -232,7 +396,34 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
+
+    // The generated bases live only as long as the run.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "no temporary folder for the generated bases\n");
+        return 1;
+    }
+    QList<int> all;
+    for (int n = 1; n <= kTemplateCount; ++n)
+        all.append(n);
+    const QList<int> one{kGeneratedTemplate};
+    std::vector<Base> bases = {
+        {"shipped", shippedData(), 0, 0, all, true},
+        {"1000-lines", scratch.filePath(QStringLiteral("lines1000")), 1000, 0, one},
+        {"30000-lines", scratch.filePath(QStringLiteral("lines30000")), 30000, 0, one},
+        {"100MB", scratch.filePath(QStringLiteral("mb100")), 0, 100'000'000, one},
+    };
+
     TableReporter reporter;
+    for (Base &base : bases) {
+        for (int n : base.templates) {
+            reporter.addRow(base.name, n);
+            const std::string name = "BM_Candidate/" + base.name + '/' + std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(), BM_Candidate, &base, n)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.printTable() ? 0 : 1;

@@ -1,7 +1,9 @@
 // The window's start to its first frame, and its peak resident memory, against
-// a bare Qt window started the same way: both programs are spawned in turn on
-// the X server that DISPLAY names, and each is timed from its spawn to the line
-// it prints at its first frame (see firstframe.h).
+// the same widgets without the program (widgets_start), started the same way;
+// a bare Qt window and one with a single word on it are further columns. All
+// programs are spawned in turn on the X server that DISPLAY names, and each is
+// timed from its spawn to the line it prints at its first frame (see
+// firstframe.h).
 #include "firstframeline.h"
 
 #include <QCommandLineParser>
@@ -28,8 +30,9 @@ extern char **environ;
 
 namespace {
 
-constexpr double kTargetTime = 1.2;
-constexpr double kTargetMemory = 1.1;
+// Against the same widgets without the program.
+constexpr double kTargetTime = 1.05;
+constexpr double kTargetMemory = 1.05;
 // Far beyond any start; a program that shows nothing by then has failed.
 constexpr int kTimeoutMs = 20000;
 
@@ -153,7 +156,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Times the window's start to its first frame against a bare Qt window."));
+        QStringLiteral("Times the window's start to its first frame against its widgets alone."));
     parser.addHelpOption();
     const QCommandLineOption runsOption(QStringLiteral("runs"),
                                         QStringLiteral("Measured starts of each program."),
@@ -181,8 +184,9 @@ int main(int argc, char *argv[])
     // The real X11 platform, for both programs alike.
     qputenv("QT_QPA_PLATFORM", "xcb");
 
-    // The text window is for comparison only: what one word of text costs.
+    // The reference first; the bare and text windows are for comparison.
     Program programs[] = {{"window", VELLICOR_WINDOW_START, {}},
+                          {"widgets", VELLICOR_WIDGETS_START, {}},
                           {"bare", VELLICOR_BARE_START, {}},
                           {"text", VELLICOR_TEXT_START, {}}};
     constexpr int kPrograms = int(std::size(programs));
@@ -215,7 +219,7 @@ int main(int argc, char *argv[])
         medianMs[i] = median(ms);
         medianKb[i] = median(kb);
         std::printf(
-            "%-6s first frame in %.1f to %.1f ms, peak %ld to %ld KiB\n", programs[i].name,
+            "%-7s first frame in %.1f to %.1f ms, peak %ld to %ld KiB\n", programs[i].name,
             *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
             *std::min_element(kb.begin(), kb.end()), *std::max_element(kb.begin(), kb.end()));
     }
@@ -226,15 +230,16 @@ int main(int argc, char *argv[])
     const bool memoryMet = memoryRatio <= kTargetMemory;
     std::printf("\nwindow start: medians of %d starts each, DISPLAY=%s, QT_QPA_PLATFORM=xcb\n",
                 runs, qgetenv("DISPLAY").constData());
-    std::printf("%-16s %8s %8s %7s %8s  %8s %7s\n", "measure", "window", "bare", "ratio", "target",
-                "text", "ratio");
-    std::printf("%-16s %8.1f %8.1f %7.2f %8s  %8.1f %7.2f\n", "first_frame_ms", medianMs[0],
-                medianMs[1], timeRatio, timeMet ? "<= 1.2" : "MISSED", medianMs[2],
-                medianMs[2] / medianMs[1]);
-    std::printf("%-16s %8.0f %8.0f %7.2f %8s  %8.0f %7.2f\n", "peak_rss_kib", medianKb[0],
-                medianKb[1], memoryRatio, memoryMet ? "<= 1.1" : "MISSED", medianKb[2],
-                medianKb[2] / medianKb[1]);
-    std::printf("(text: the bare window with one word on it, for comparison; its ratio is "
+    std::printf("%-16s %8s %8s %7s %8s  %8s %7s  %8s %7s\n", "measure", "window", "widgets",
+                "ratio", "target", "bare", "ratio", "text", "ratio");
+    std::printf("%-16s %8.1f %8.1f %7.2f %8s  %8.1f %7.2f  %8.1f %7.2f\n", "first_frame_ms",
+                medianMs[0], medianMs[1], timeRatio, timeMet ? "<= 1.05" : "MISSED", medianMs[2],
+                medianMs[0] / medianMs[2], medianMs[3], medianMs[3] / medianMs[2]);
+    std::printf("%-16s %8.0f %8.0f %7.2f %8s  %8.0f %7.2f  %8.0f %7.2f\n", "peak_rss_kib",
+                medianKb[0], medianKb[1], memoryRatio, memoryMet ? "<= 1.05" : "MISSED",
+                medianKb[2], medianKb[0] / medianKb[2], medianKb[3], medianKb[3] / medianKb[2]);
+    std::printf("(widgets: the window's widgets without the program, the reference; bare: an "
+                "empty window, ratio window / bare; text: the bare window with one word, ratio "
                 "text / bare)\n");
     return timeMet && memoryMet ? 0 : 1;
 }

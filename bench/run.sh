@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench/ (optimised, no tests) and runs them on
-# the shipped base, then the window-start benchmark under Xvfb; the two tables
+# the shipped base and on bases generated in a temporary folder (about 400 MB
+# for the largest), then the window-start benchmark under Xvfb; the two tables
 # hold the figures for bench/README.md. Extra arguments go to the core's
 # benchmark program, e.g. --benchmark_filter=Poem.
 set -euo pipefail

@@ -6,13 +6,19 @@
 #include "lines.h"
 #include "meter.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <algorithm>
 #include <cmath>
 
 namespace Vellicor {
+
+DataError slotNameError(const QString &dataDir, const QString &name)
+{
+    // The name is taken as the template spells it, but a NUL would cut it
+    // short and silently open another file.
+    if (name.contains(QChar(0)))
+        return DataError{DataError::Kind::BadName, Vellicor::phrasePath(dataDir, name), {}};
+    return {};
+}
 
 int templateNumber(QByteArrayView line)
 {
@@ -26,19 +32,9 @@ int templateNumber(QByteArrayView line)
 
 bool readDataFile(const QString &path, QByteArray *bytes, DataError *error)
 {
-    QFile file(path);
-    // QFile itself refuses a folder ("file to open is a directory"), and
-    // readError then names it as one; no stat of our own before every read.
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = readError(path, file.errorString());
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = DataError{DataError::Kind::ReadFailed, path, file.errorString()};
-        return false;
-    }
-    return true;
+    // Regular files only, as every draw reads them: a FIFO or a device would
+    // block the reader or feed it without end.
+    return DataFile(path).readAll(bytes, error);
 }
 
 Composer::Composer(const QString &dataDir, RandomSource &random)
@@ -81,17 +77,15 @@ bool Composer::LoadTemplate(int n, DataError *error, bool *found)
 bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
 {
     const QString path = phrasePath(name);
-    // A slot name is data, not a path: it may not climb out of DBFiles, nor
-    // smuggle in a NUL that would cut the name short.
-    const QString folder = QDir::cleanPath(phraseFolderPath(m_dataDir)) + u'/';
-    if (name.contains(QChar(0)) || !QDir::cleanPath(path).startsWith(folder)) {
-        *error = DataError{DataError::Kind::BadName, path, {}};
+    if (const DataError bad = slotNameError(m_dataDir, name); bad.isSet()) {
+        *error = bad;
         return false;
     }
 
-    // Two passes, each opening the file anew: count, then fetch line k.
+    // Two reads, each opening the file anew: count, then fetch line k.
+    const DataFile file(path);
     qsizetype count = 0;
-    if (!countLinesOfFile(path, &count, error))
+    if (!file.countLines(&count, error))
         return false;
 
     const float r = m_random.next();
@@ -101,7 +95,7 @@ bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
 
     QByteArray line;
     bool found = false;
-    if (!lineOfFile(path, k, &line, &found, error))
+    if (!file.lineAt(k, &line, &found, error))
         return false;
     *phrase = found ? fromWindows1251(line) : QString();
     m_draws.append(SlotDraw{name, found ? k : 0, *phrase});

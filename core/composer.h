@@ -86,6 +86,10 @@ private:
 // 0 for anything else (a space, a letter, an empty line).
 int templateNumber(QByteArrayView line);
 
+// The error every reader of a slot's file gives for a name that cannot be
+// one (it holds a NUL); not set for a good name.
+DataError slotNameError(const QString &dataDir, const QString &name);
+
 // Reads a whole file; on failure sets *error and returns false.
 bool readDataFile(const QString &path, QByteArray *bytes, DataError *error);
 

@@ -30,7 +30,7 @@ QString DataError::reason() const
         text = QStringLiteral("не удалось записать файл");
         break;
     case Kind::BadName:
-        text = QStringLiteral("имя ведёт за пределы папки");
+        text = QStringLiteral("в имени есть нулевой символ");
         break;
     case Kind::NotAFolder:
         text = QStringLiteral("на месте папки стоит файл");

@@ -17,7 +17,7 @@ struct DataError
         NoAccess,           // it exists but may not be opened
         ReadFailed,         // it opened, but reading it failed
         WriteFailed,        // it could not be created or written completely
-        BadName,            // the name would lead outside its folder
+        BadName,            // the name holds a NUL, which the system cannot take
         NotAFolder,         // a file stands where a folder of the path should be
         NotRegularFile,     // a FIFO, a device or a socket, which is never read
         LinkLoop,           // symbolic links on the path lead round in a circle

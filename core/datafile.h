@@ -5,7 +5,8 @@
 // calls on a fixed buffer; only a whole line that a caller asks for is ever
 // held. Anything that is not a regular file after following links (a FIFO, a
 // device, a folder) is refused before the first read, so that no file can
-// block the program or feed it endlessly.
+// block the program or feed it endlessly. Counting and picking a line scan
+// the raw bytes in the buffer; no line is assembled or decoded on the way.
 #pragma once
 
 #include "dataerror.h"
@@ -27,9 +28,36 @@ enum class LineEnd : quint8
     Cr,
 };
 
+// Bytes asked for by each read.
+inline constexpr qsizetype kReadBufferSize = 64 * 1024;
+
 // Calls visit(line, end) for every line of the file in order; visit returns
 // false to stop early. Holds a fixed buffer and at most the longest line.
 using LineVisitor = std::function<bool(QByteArrayView line, LineEnd end)>;
+
+// One data file, named once; every call opens it afresh and reads it to its
+// end (or, for forEachLine, until the visitor stops). The buffer size is for
+// tests, which put line ends across the edges of the reads.
+class DataFile
+{
+public:
+    explicit DataFile(const QString &path, qsizetype bufferSize = kReadBufferSize);
+
+    const QString &path() const { return m_path; }
+
+    bool forEachLine(const LineVisitor &visit, DataError *error) const;
+    bool countLines(qsizetype *count, DataError *error) const;
+    // Line k (1-based); *found is false when the file has fewer than k lines.
+    bool lineAt(qsizetype k, QByteArray *line, bool *found, DataError *error) const;
+    // The whole file, for readers that need all of it at once.
+    bool readAll(QByteArray *bytes, DataError *error) const;
+
+private:
+    QString m_path;
+    QByteArray m_name; // as the system takes it
+    qsizetype m_bufferSize;
+};
+
 bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError *error);
 
 // The number of lines of the file.
@@ -41,5 +69,10 @@ bool lineOfFile(const QString &path, qsizetype k, QByteArray *line, bool *found,
 
 // Classifies a failed open or read of path from its errno.
 DataError fileError(const QString &path, int errorNumber);
+
+// Line ends in data: every LF, and every CR not followed by an LF inside
+// data. A CR in the last byte is not counted, since only the byte after it
+// tells; the readers settle it with the next read.
+qsizetype countLineEnds(QByteArrayView data);
 
 } // namespace Vellicor

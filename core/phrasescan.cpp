@@ -156,15 +156,6 @@ bool forEachPhrase(const QString &path, const PhraseVisitor &visit, DataError *e
         error);
 }
 
-DataError slotNameError(const QString &dataDir, const QString &name)
-{
-    const QString path = phrasePath(dataDir, name);
-    const QString folder = QDir::cleanPath(phraseFolderPath(dataDir)) + u'/';
-    if (name.contains(QChar(0)) || !QDir::cleanPath(path).startsWith(folder))
-        return DataError{DataError::Kind::BadName, path, {}};
-    return {};
-}
-
 PhraseScan scanPhraseFile(const QString &path)
 {
     PhraseScan scan;

@@ -34,10 +34,6 @@ struct PhraseLine
 using PhraseVisitor = std::function<bool(const PhraseLine &line)>;
 bool forEachPhrase(const QString &path, const PhraseVisitor &visit, DataError *error);
 
-// A slot name is data, not a path: the error a draw gives for one that climbs
-// out of DBFiles or holds a NUL; not set for a good name.
-DataError slotNameError(const QString &dataDir, const QString &name);
-
 struct PhraseScan
 {
     SlotTable table; // table.error set when the file cannot be read

@@ -1,7 +1,8 @@
 // The whole run on a real folder: any Templates.txt and any phrase files.
 // Input: separator byte, control byte, then Templates.txt and DBFiles/A.txt,
 // B.txt, ... cut at the separator. The control byte picks the template
-// number, the meter switch and how often the run asks to go on.
+// number, the meter switch, how often the run asks to go on, and whether the
+// first question is answered Yes (then the second one No) or No.
 #include "composer.h"
 #include "fuzzcheck.h"
 #include "meter.h"
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int n = (control & 0x0F) % 10;
     const bool checkMeter = control & 0x10;
     const int askEvery = 1 + (control >> 5) % 4;
+    const int yes = control >> 7; // Yes answers before the first No
 
     RandomSource random(control);
     Composer composer(dir.path(), random);
@@ -68,10 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     int questions = 0;
     const GenerationResult result = composer.Generate(
-        checkMeter, [&] { return ++questions < 2; }, askEvery);
+        checkMeter, [&] { return ++questions <= yes; }, askEvery);
     // A failed candidate is not counted: a run that fails at once built none.
     FUZZ_CHECK(result.candidates >= (result.status == GenerationResult::Status::Failed ? 0 : 1));
-    FUZZ_CHECK(result.candidates <= 2 * askEvery);
+    FUZZ_CHECK(result.candidates <= (yes + 1) * askEvery);
+    FUZZ_CHECK(questions <= yes + 1);
     switch (result.status) {
     case GenerationResult::Status::Accepted:
         FUZZ_CHECK(result.poem.endsWith(u"\r\n"));
@@ -80,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(checkMeter || result.candidates == 1); // the first one, unchecked
         break;
     case GenerationResult::Status::Stopped:
-        FUZZ_CHECK(checkMeter);
-        FUZZ_CHECK(questions == 2 && result.candidates == 2 * askEvery);
+        // Unchecked, the first candidate is taken, unless it is itself the
+        // one the question comes after.
+        FUZZ_CHECK(checkMeter || (askEvery == 1 && yes == 0));
+        FUZZ_CHECK(questions == yes + 1 && result.candidates == (yes + 1) * askEvery);
         break;
     case GenerationResult::Status::Failed:
         FUZZ_CHECK(result.error.isSet() && !result.error.message().isEmpty());

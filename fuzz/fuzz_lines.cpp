@@ -1,9 +1,12 @@
 // The line reader on any bytes: splitLines, countLines and lineAt agree, the
 // lines tile the data with one terminator between them, and decoding neither
-// crashes nor loses a byte.
+// crashes nor loses a byte. The same bytes in a file, read by the streaming
+// reader with a buffer size taken from the input, give the same lines.
+#include "datafile.h"
 #include "fuzzcheck.h"
 #include "lines.h"
 
+#include <QFile>
 #include <QString>
 
 using namespace Vellicor;
@@ -20,6 +23,50 @@ void checkDecoding(QByteArrayView line)
     const QByteArray back = toWindows1251(text, &ok);
     if (ok)
         FUZZ_CHECK(back == line);
+}
+
+// The file's lines through a buffer of 1 to 64 bytes, or of the usual size,
+// against the in-memory lines.
+void checkStreaming(QByteArrayView bytes, const QList<QByteArrayView> &lines)
+{
+    const QString path = Fuzz::dataFolder().filePath(QStringLiteral("lines.txt"));
+    {
+        QFile file(path);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        FUZZ_CHECK(file.write(bytes.data(), bytes.size()) == bytes.size());
+    }
+    const uchar pick = bytes.isEmpty() ? 0 : uchar(bytes.back());
+    const DataFile file(path, pick < 0xC0 ? 1 + pick % 64 : kReadBufferSize);
+    DataError error;
+    qsizetype k = 0;
+    FUZZ_CHECK(file.forEachLine(
+        [&](QByteArrayView line, LineEnd end) {
+            FUZZ_CHECK(k < lines.size() && line == lines[k]);
+            const char *after = lines[k].data() + lines[k].size();
+            const char *const stop = bytes.data() + bytes.size();
+            const LineEnd expected = after == stop                          ? LineEnd::None
+                                     : *after == '\n'                       ? LineEnd::Lf
+                                     : after + 1 < stop && after[1] == '\n' ? LineEnd::CrLf
+                                                                            : LineEnd::Cr;
+            FUZZ_CHECK(end == expected);
+            ++k;
+            return true;
+        },
+        &error));
+    FUZZ_CHECK(k == lines.size());
+    qsizetype count = -1;
+    FUZZ_CHECK(file.countLines(&count, &error) && count == lines.size());
+    FUZZ_CHECK(countLineEnds(bytes) + (!bytes.isEmpty() && bytes.back() != '\n' ? 1 : 0) ==
+               lines.size());
+    const qsizetype step = lines.size() <= 64 ? 1 : lines.size() / 31;
+    for (qsizetype n = 0; n <= lines.size() + 1; n += (n == 0 || n >= lines.size()) ? 1 : step) {
+        QByteArray line;
+        bool found = false;
+        FUZZ_CHECK(file.lineAt(n, &line, &found, &error));
+        const bool exists = n >= 1 && n <= lines.size();
+        FUZZ_CHECK(found == exists && line == (exists ? lines[n - 1] : QByteArrayView()));
+    }
+    FUZZ_CHECK(!error.isSet());
 }
 
 } // namespace
@@ -65,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(lineAt(bytes, count + 1).isNull());
 
     checkDecoding(bytes);
+    checkStreaming(bytes, lines);
     return 0;
 }

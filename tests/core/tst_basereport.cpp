@@ -366,9 +366,12 @@ private Q_SLOTS:
                            QStringLiteral("unreadable M3 1"), QStringLiteral("unreadable M4 1"),
                            QStringLiteral("unreadable M5 1"), QStringLiteral("more 1")};
         // The "/" of the name breaks the line after its phrase.
-        QTest::newRow("a name that climbs out of DBFiles")
-            << QStringLiteral("{../Z}{Z}/{Z}") << QStringList{QStringLiteral("кот")}
-            << QStringList{QStringLiteral("unreadable ../Z %1").arg(int(DataError::Kind::BadName)),
+        const QString withNul = QStringLiteral("Z") + QChar(0) + u'/';
+        QTest::newRow("a name with a NUL")
+            << QStringLiteral("{%1}{Z}/{Z}").arg(withNul) << QStringList{QStringLiteral("кот")}
+            << QStringList{QStringLiteral("unreadable %1 %2")
+                               .arg(withNul)
+                               .arg(int(DataError::Kind::BadName)),
                            QStringLiteral("line 2 [1] 7"), QStringLiteral("line 3 [1] 5")};
     }
     void reasonValues()

@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Vellicor;
 
 namespace {
@@ -186,32 +189,224 @@ private Q_SLOTS:
         QVERIFY(highest <= 40000);
     }
 
-    void getPhrase_failures()
+    void failuresNameTheCause_data()
     {
+        // setUp: what is done to a fresh data folder; dataDir: the folder
+        // the composer is given, under the temporary one; slot: the name
+        // drawn, or empty to load template 1; path and detail: relative to
+        // the temporary folder ("" for none).
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("dataDir");
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("detail");
+        using K = DataError::Kind;
+        const QString on = QStringLiteral("ON");
+        const QString onPath = QStringLiteral("DBFiles/ON.txt");
+        QTest::newRow("missing phrase file")
+            << QString() << QString() << on << int(K::FileMissing) << onPath << QString();
+        QTest::newRow("missing Templates.txt")
+            << QStringLiteral("no templates") << QString() << QString() << int(K::FileMissing)
+            << QStringLiteral("Templates.txt") << QString();
+        QTest::newRow("missing DBFiles")
+            << QStringLiteral("no DBFiles") << QString() << on << int(K::FolderMissing) << onPath
+            << QStringLiteral("DBFiles");
+        QTest::newRow("missing data folder: the outermost missing one is named")
+            << QString() << QStringLiteral("gone/deeper") << QString() << int(K::FolderMissing)
+            << QStringLiteral("gone/deeper/Templates.txt") << QStringLiteral("gone");
+        QTest::newRow("folder in the file's place")
+            << QStringLiteral("folder ON.txt") << QString() << on << int(K::IsFolder) << onPath
+            << QString();
+        QTest::newRow("DBFiles is a file")
+            << QStringLiteral("file DBFiles") << QString() << on << int(K::NotAFolder) << onPath
+            << QStringLiteral("DBFiles");
+        QTest::newRow("data folder is a file: templates")
+            << QStringLiteral("file plain") << QStringLiteral("plain") << QString()
+            << int(K::NotAFolder) << QStringLiteral("plain/Templates.txt")
+            << QStringLiteral("plain");
+        QTest::newRow("data folder is a file: phrases")
+            << QStringLiteral("file plain") << QStringLiteral("plain") << on << int(K::NotAFolder)
+            << QStringLiteral("plain/DBFiles/ON.txt") << QStringLiteral("plain");
+        QTest::newRow("phrase file links to itself")
+            << QStringLiteral("loop ON.txt") << QString() << on << int(K::LinkLoop) << onPath
+            << QString();
+        QTest::newRow("DBFiles links to itself") << QStringLiteral("loop DBFiles") << QString()
+                                                 << on << int(K::LinkLoop) << onPath << QString();
+        const QString longName(300, u'x');
+        QTest::newRow("slot name too long")
+            << QString() << QString() << longName << int(K::NameTooLong)
+            << QStringLiteral("DBFiles/") + longName + QStringLiteral(".txt") << QString();
+        QTest::newRow("NUL in the slot name")
+            << QString() << QString() << QStringLiteral("O") + QChar(0) + QStringLiteral("N")
+            << int(K::BadName) << QStringLiteral("DBFiles/O") + QChar(0) + QStringLiteral("N.txt")
+            << QString();
+        QTest::newRow("phrase file is a FIFO") << QStringLiteral("fifo ON.txt") << QString() << on
+                                               << int(K::NotRegularFile) << onPath << QString();
+        QTest::newRow("phrase file links to /dev/zero")
+            << QStringLiteral("zero ON.txt") << QString() << on << int(K::NotRegularFile) << onPath
+            << QString();
+        QTest::newRow("Templates.txt is a FIFO")
+            << QStringLiteral("fifo Templates.txt") << QString() << QString()
+            << int(K::NotRegularFile) << QStringLiteral("Templates.txt") << QString();
+    }
+    void failuresNameTheCause()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(QString, dataDir);
+        QFETCH(QString, slot);
+        QFETCH(int, kind);
+        QFETCH(QString, path);
+        QFETCH(QString, detail);
+
         DataFolder data;
+        data.writeTemplates("1{ON}\r\n");
+        const QString dbFiles = data.filePath(QStringLiteral("DBFiles"));
+        const QString target = setUp.section(u' ', 1);
+        const QByteArray targetName =
+            QFile::encodeName(target == u"DBFiles"         ? dbFiles
+                              : target == u"Templates.txt" ? data.filePath(target)
+                                                           : dbFiles + u'/' + target);
+        if (setUp == u"no templates") {
+            QVERIFY(QFile::remove(data.filePath(QStringLiteral("Templates.txt"))));
+        } else if (setUp == u"no DBFiles") {
+            QVERIFY(QDir(dbFiles).removeRecursively());
+        } else if (setUp.startsWith(u"folder ")) {
+            QVERIFY(QDir(dbFiles).mkdir(target));
+        } else if (setUp.startsWith(u"file ")) {
+            if (target == u"DBFiles")
+                QVERIFY(QDir(dbFiles).removeRecursively());
+            data.write(target, "1{ON}\r\n");
+        } else if (setUp.startsWith(u"loop ")) {
+            if (target == u"DBFiles")
+                QVERIFY(QDir(dbFiles).removeRecursively());
+            QCOMPARE(::symlink(targetName.constData(), targetName.constData()), 0);
+        } else if (setUp.startsWith(u"fifo ")) {
+            if (target == u"Templates.txt")
+                QVERIFY(QFile::remove(data.filePath(target)));
+            QCOMPARE(::mkfifo(targetName.constData(), 0600), 0);
+        } else if (setUp.startsWith(u"zero ")) {
+            QCOMPARE(::symlink("/dev/zero", targetName.constData()), 0);
+        } else {
+            QVERIFY(setUp.isEmpty());
+        }
+
+        RandomSource random(1);
+        Composer composer(dataDir.isEmpty() ? data.path() : data.filePath(dataDir), random);
+        DataError error;
+        if (slot.isEmpty()) {
+            QVERIFY(!composer.LoadTemplate(1, &error));
+        } else {
+            QString phrase = QStringLiteral("kept");
+            QVERIFY(!composer.GetPhrase(slot, &phrase, &error));
+            QCOMPARE(phrase, QStringLiteral("kept"));
+        }
+        QCOMPARE(int(error.kind), kind);
+        QCOMPARE(error.path, data.filePath(path));
+        QCOMPARE(error.detail, detail.isEmpty() ? QString() : data.filePath(detail));
+        QVERIFY(error.message().startsWith(data.filePath(path) + QStringLiteral(": ")));
+        if (!detail.isEmpty())
+            QVERIFY(error.reason().endsWith(QStringLiteral(" (%1)").arg(data.filePath(detail))));
+    }
+
+    void failuresAreWorded_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("reason");
+        using K = DataError::Kind;
+        QTest::newRow("file stands for a folder")
+            << int(K::NotAFolder) << QStringLiteral("/d/DBFiles")
+            << QStringLiteral("на месте папки стоит файл (/d/DBFiles)");
+        QTest::newRow("outermost missing folder")
+            << int(K::FolderMissing) << QStringLiteral("/d/gone")
+            << QStringLiteral("папка не найдена (/d/gone)");
+        QTest::newRow("NUL in the name")
+            << int(K::BadName) << QString() << QStringLiteral("в имени есть нулевой символ");
+        QTest::newRow("not a regular file")
+            << int(K::NotRegularFile) << QString() << QStringLiteral("это не обычный файл");
+        QTest::newRow("link loop") << int(K::LinkLoop) << QString()
+                                   << QStringLiteral("ссылки на пути замыкаются в кольцо");
+        QTest::newRow("name too long")
+            << int(K::NameTooLong) << QString() << QStringLiteral("слишком длинное имя");
+    }
+    void failuresAreWorded()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, detail);
+        QFETCH(QString, reason);
+        const DataError error{DataError::Kind(kind), QStringLiteral("/d/DBFiles/ON.txt"), detail};
+        QCOMPARE(error.reason(), reason);
+        QCOMPARE(error.message(), QStringLiteral("/d/DBFiles/ON.txt: ") + reason);
+    }
+
+    void getPhrase_slotNameIsTakenAsWritten_data()
+    {
+        // The data folder is the user's own: a name that climbs out of
+        // DBFiles, or a link that leads out of it, is read like any other.
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("name climbs out of DBFiles")
+            << QStringLiteral("../SIDE") << QStringLiteral("SIDE.txt") << false;
+        QTest::newRow("name reaches into a subfolder")
+            << QStringLiteral("sub/IN") << QStringLiteral("DBFiles/sub/IN.txt") << false;
+        QTest::newRow("link out of DBFiles")
+            << QStringLiteral("OUT") << QStringLiteral("elsewhere.txt") << true;
+        QTest::newRow("spaces and dots are part of the name")
+            << QStringLiteral(" a.b ") << QStringLiteral("DBFiles/ a.b .txt") << false;
+    }
+    void getPhrase_slotNameIsTakenAsWritten()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QString, file);
+        QFETCH(bool, link);
+        DataFolder data;
+        QDir(data.path()).mkpath(QStringLiteral("DBFiles/sub"));
+        data.write(file, "\xc1\xee\xea\r\n");
+        if (link) {
+            QVERIFY(QFile::link(data.filePath(file), data.filePath(QStringLiteral("DBFiles/") +
+                                                                   slot + QStringLiteral(".txt"))));
+        }
         RandomSource random(1);
         Composer composer(data.path(), random);
         QString phrase;
         DataError error;
+        QVERIFY2(composer.GetPhrase(slot, &phrase, &error), qPrintable(error.message()));
+        QCOMPARE(phrase, QStringLiteral("Бок"));
+    }
 
-        QVERIFY(!composer.GetPhrase(QStringLiteral("ON"), &phrase, &error));
+    void readDataFile_regularFilesOnly()
+    {
+        // The checker reads whole files through it, used by a template or not.
+        DataFolder data;
+        data.writePhrases(QStringLiteral("A"), QByteArray("a\r\n\0b", 5));
+        const QString fifo = data.filePath(QStringLiteral("DBFiles/F.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QByteArray bytes;
+        DataError error;
+        QVERIFY(readDataFile(data.filePath(QStringLiteral("DBFiles/A.txt")), &bytes, &error));
+        QCOMPARE(bytes, QByteArray("a\r\n\0b", 5));
+        QVERIFY(!readDataFile(fifo, &bytes, &error));
+        QCOMPARE(error.kind, DataError::Kind::NotRegularFile);
+        QVERIFY(!readDataFile(data.filePath(QStringLiteral("DBFiles/GONE.txt")), &bytes, &error));
         QCOMPARE(error.kind, DataError::Kind::FileMissing);
-        QCOMPARE(error.path, data.filePath(QStringLiteral("DBFiles/ON.txt")));
+    }
 
-        QDir(data.path()).mkdir(QStringLiteral("DBFiles/DIR.txt"));
-        QVERIFY(!composer.GetPhrase(QStringLiteral("DIR"), &phrase, &error));
-        QCOMPARE(error.kind, DataError::Kind::IsFolder);
-
-        data.write(QStringLiteral("secret.txt"), "x");
-        QVERIFY(!composer.GetPhrase(QStringLiteral("../secret"), &phrase, &error));
-        QCOMPARE(error.kind, DataError::Kind::BadName);
-        QVERIFY(!composer.GetPhrase(QStringLiteral("a") + QChar(0), &phrase, &error));
-        QCOMPARE(error.kind, DataError::Kind::BadName);
-
-        QDir(data.filePath(QStringLiteral("DBFiles"))).removeRecursively();
-        QVERIFY(!composer.GetPhrase(QStringLiteral("ON"), &phrase, &error));
-        QCOMPARE(error.kind, DataError::Kind::FolderMissing);
-        QVERIFY(error.message().contains(QStringLiteral("DBFiles")));
+    void getPhrase_readsEditsAtOnce()
+    {
+        DataFolder data;
+        data.writePhrases(QStringLiteral("X"), "before\r\n");
+        RandomSource random(1);
+        Composer composer(data.path(), random);
+        QString phrase;
+        QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, nullptr));
+        QCOMPARE(phrase, QStringLiteral("before"));
+        data.writePhrases(QStringLiteral("X"), "after");
+        QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, nullptr));
+        QCOMPARE(phrase, QStringLiteral("after"));
+        QCOMPARE(composer.lastDraws().size(), 2);
+        QCOMPARE(composer.lastDraws().back().line, 1);
     }
 
     void sameSeedSamePoems()

@@ -311,8 +311,9 @@ private Q_SLOTS:
         QTest::newRow("a folder") << QStringLiteral("{DIR}/{C}/{D}")
                                   << QStringLiteral("DBFiles/DIR.txt")
                                   << int(DataError::Kind::IsFolder);
-        QTest::newRow("a name out of DBFiles, even with no passing line")
-            << QStringLiteral("{../A}") << QStringLiteral("DBFiles/../A.txt")
+        QTest::newRow("a name with a NUL, even with no passing line")
+            << QStringLiteral("{A") + QChar(0) + u'}'
+            << QStringLiteral("DBFiles/A") + QChar(0) + QStringLiteral(".txt")
             << int(DataError::Kind::BadName);
     }
     void failsOnAFileItCannotRead()
