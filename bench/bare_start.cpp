@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick of the window-start benchmark: a bare Qt window with the
 // program's client size, started and timed the same way as window_start.
 #include "firstframe.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The generation core: the cost of one candidate against its floor (the same
 // files read as often, with plain reads and nothing else), on the shipped base
 // and on generated ones of 1,000 and 30,000 lines and 100 MB per phrase file;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's start to its first frame, and its peak resident memory, against
 // the same widgets without the program (widgets_start), started the same way;
 // a bare Qt window and one with a single word on it are further columns. All

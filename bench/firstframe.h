@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The moment a started window has its first frame on the screen, for the
 // window-start benchmark.
 //

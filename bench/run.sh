@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in build-bench/ (optimised, no tests) and runs them on
 # the shipped base and on bases generated in a temporary folder (about 400 MB
 # for the largest), then the window-start benchmark under Xvfb; the two tables

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // For comparison only, no target: the bare window of bare_start with one
 // word on it in the window's font, which shows what drawing any text at all
 // costs a Qt program (fontconfig, FreeType, HarfBuzz, a font file).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick of the window-start benchmark: the window's widgets and
 // nothing of the program. The same menu bar with its three menus and their
 // entries, the poem box, the four buttons in their faces, the window icon,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's window started as the program starts it, on the shipped base;
 // ends at its first frame (see firstframe.h). The window-start benchmark runs
 // it against bare_start.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The companion's commands: poems by default, the report on the phrase base
 // with "check". Each returns the exit code; main only starts the application.
 #pragma once

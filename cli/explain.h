@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What --explain prints after a poem: for each of its lines the vowel count
 // and where every phrase in it came from, as NAME.txt:LINE (the form editors
 // and terminals open at that line), so that a poem that reads wrong leads

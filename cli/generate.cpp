@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vellicor-cli without a command: poems on standard output.
 //
 // The options are read into Settings; a PoemSource then gives one poem after

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Parsing the command line, shared by both commands: --data, --help, whole
 // numbers with their ranges, and finding the command word among the
 // positional arguments, wherever the options stand.

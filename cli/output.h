@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the companion prints. Standard output is flushed after every write, so
 // that a full disk or a closed pipe shows at the first poem it refuses, not
 // after the last one has been built; the failure is kept for one message.

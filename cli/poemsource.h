@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the companion's poems come from: the Composer's checked run, as the
 // window makes them, or under --exact one draw from the passing combinations.
 // Both give the poem as printed and its draws, for --explain.

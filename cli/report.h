@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The words of `vellicor-cli check`: the report on the phrase base as text
 // for people and as JSON for programs. The core gives the figures and the
 // findings as values; everything the user reads is built here.

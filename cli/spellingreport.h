@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The spelling section of `vellicor-cli check`, in words and in JSON.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Russian wording shared by the companion's reports: plural forms, per cents,
 // counts grouped by thousands.
 #pragma once

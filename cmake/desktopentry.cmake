@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs at install time: writes the menu entry with Exec and TryExec naming
 # VELLICOR_PROGRAM (the program's absolute path after install) and adds it to
 # the install manifest. Set by the caller: VELLICOR_DESKTOP_SOURCE, VELLICOR_PROGRAM.

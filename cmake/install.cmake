@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two layouts from one build.
 #
 # `cmake --install build --prefix DIR` (component "user", the default) installs

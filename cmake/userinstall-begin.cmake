@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs at install time, before the per-user layout is copied. It notes which
 # folders exist already (uninstalling removes only the ones this install made)
 # and puts aside the data files the person has changed since an earlier

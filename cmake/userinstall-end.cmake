@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs at install time, after the per-user layout has been copied: writes the
 # manifest (every file relative to the prefix with its SHA-256, every link
 # with its target, every folder this install made) and puts back the data

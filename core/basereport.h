@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How well the templates fit the phrase base, computed exactly from the files.
 //
 // For each template 1 to 7: its lines and slots as candidate building sees

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The generation core: template store, phrase drawing and the generation run.
 //
 // A poem is made by loading a numbered template (LoadTemplate), filling its

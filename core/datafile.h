@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading the data files: only regular files, never blocking, in a bounded
 // buffer.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A poem drawn straight from the passing combinations of a template.
 //
 // The checked run builds candidates until one meets the meter, and every

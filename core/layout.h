@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The facts of the data layout and of the poem, in one place: where the
 // files lie beside the program, how many templates the window offers, and
 // the meter every poem must have.

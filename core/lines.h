@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Line rules of the data files.
 //
 // The files are Windows-1251, a single-byte code page in which CR and LF are

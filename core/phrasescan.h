@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The scan of one phrase file: what the templates need of it (vowel counts)
 // and what an editor of the base should mend in it (findings), in one pass.
 //

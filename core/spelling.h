@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Spelling of the phrase base, checked by the Russian Hunspell dictionary.
 //
 // libhunspell is loaded at run time, so that the programs start and the other

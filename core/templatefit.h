@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fit of one template to its phrase files, from vowel counts alone.
 //
 // The shape of a template is found by building a candidate with a marker for

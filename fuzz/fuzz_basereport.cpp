@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The checker's report on any base, held against what the program itself
 // does with that base, and the exact sampler against both. Input: separator
 // byte, then Templates.txt and DBFiles/A.txt, B.txt, ... cut at the

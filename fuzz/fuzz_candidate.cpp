@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Candidate building from any template with any phrase files, in memory.
 // Input: separator byte, then template text (Windows-1251), then phrase files,
 // cut at the separator. A slot name picks a file by the sum of its characters;

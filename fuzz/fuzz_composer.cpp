@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole run on a real folder: any Templates.txt and any phrase files.
 // Input: separator byte, control byte, then Templates.txt and DBFiles/A.txt,
 // B.txt, ... cut at the separator. The control byte picks the template

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The line reader on any bytes: splitLines, countLines and lineAt agree, the
 // lines tile the data with one terminator between them, and decoding neither
 // crashes nor loses a byte. The same bytes in a file, read by the streaming

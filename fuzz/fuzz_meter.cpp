@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // CheckHokku on any text, against the count list written out in full: a space
 // and the vowel count at every LF, trimmed, compared with "5 7 5".
 #include "fuzzcheck.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each one for
 # SECONDS (default 60), starting from its seed corpus in fuzz/corpus/<target>/.
 # A crash, a sanitizer report, a leak, a hang of more than 10 s or running out

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building and testing need, if any is missing.
 # Usage: scripts/deps.sh [run|test]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs Vellicor for the current user: builds it if needed, then
 # `cmake --install build --prefix PREFIX`. Nothing needs root but the set-up
 # of missing Debian packages.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Removes what `cmake --install` (scripts/install.sh) put into PREFIX, as its
 # manifest PREFIX/lib/vellicor/.install-manifest records it. A file whose
 # checksum no longer matches (an edited phrase file) and every file the install

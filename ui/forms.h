@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the three windows share: their font, their fixed frame, the etched
 // separator lines, and message boxes that never guess at rich text.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Vellicor: the window. The data lie beside the program, and so do the poems
 // it saves.
 #include "mainwindow.h"

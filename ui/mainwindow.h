@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window frm_Vellicor: the poem box, four buttons and the menu.
 //
 // The window holds TemplateNo and hands the generation run to the core's

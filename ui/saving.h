@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving a poem: the old file is replaced only once the new one is written
 // and on the disk, and every step that can fail is checked.
 //

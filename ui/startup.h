@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's start-up up to the shown window, shared with the window-start
 // benchmark so that it measures what the program really does.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DIN=… -DOUT=… -DCOMMON=… -DVERSION=… -DDATE=… -DTEMPLATES_FILE=…
 #       -DPHRASE_FOLDER=… -DTEMPLATE_COUNT=… -DASK_EVERY=… -P configure.cmake
 file(READ "${COMMON}" _common)

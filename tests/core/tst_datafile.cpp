@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The streaming reader against the in-memory line rules of lines.h, which
 // stay the reference: small buffers put every kind of line end across the
 // edge of a read. Then what is refused before any read, and that reading a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check_completion.sh COMPLETION_FILE SCRATCH_DIR
 # Each row: the words typed so far (the last one is being completed) and the
 # replies expected, sorted. Each row runs in a fresh bash, as a shell would

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check_install.sh BUILD_DIR SCRATCH_DIR
 # The portable folder (install component "portable", and what cpack packs):
 # installed, moved elsewhere, and run there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check_man.sh MAN_DIR
 # Each page renders without a warning from man or groff, with its version
 # filled in and no @NAME@ left over.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check_user_install.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR
 # Installs for one person into a scratch HOME, uses the programs as the menu
 # and a shell would, saves a poem and edits a phrase file, installs again,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window on a data folder of its own, with a fixed seed.
 #pragma once
 

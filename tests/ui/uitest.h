@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Helpers of the window tests: answering modal windows from inside their own
 // event loop, and finding controls by objectName.
 #pragma once
