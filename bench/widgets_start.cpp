@@ -6,6 +6,7 @@
 // the fixed frame; but no data read, no composer, no translation, no
 // connections. Started and timed the same way as window_start.
 #include "firstframe.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -44,21 +45,10 @@ void buildMenu(QMenuBar *bar)
 
     QMenu *edit = bar->addMenu(QStringLiteral("Правка"));
     QMenu *templates = edit->addMenu(QStringLiteral("Шаблон"));
-    const QString captions[] = {
-        QStringLiteral("{SDELAL} {KAK}/{ON}/{GDE}."),
-        QStringLiteral("{KAK} {DELAUT}/{KAKIE} {ONI}/{GDE}."),
-        QStringLiteral("{ON}/{KAK} {DELAET}/{GDE}."),
-        QStringLiteral("{KAK} {SDELALA}/{GDE}/{KAKAYA} {ONA}."),
-        QStringLiteral("{KAK} {DELAET}/{GDE}/{KAKAYA} {ONA}."),
-        QStringLiteral("{KAK} {DELAUT}/{GDE}/{KAKIE} {ONI}."),
-        QStringLiteral("{SDELALI} {KAK}/{ONI}./{KAKOI} {ON}."),
-    };
-    bool first = true;
-    for (const QString &caption : captions) {
-        QAction *entry = templates->addAction(caption);
+    for (int n = 1; n <= Vellicor::kTemplateCount; ++n) {
+        QAction *entry = templates->addAction(Vellicor::frm_Vellicor::templateCaption(n));
         entry->setCheckable(true);
-        entry->setChecked(first);
-        first = false;
+        entry->setChecked(n == 1);
     }
     edit->addSeparator();
     QAction *checkSize = edit->addAction(QStringLiteral("Проверять размерность"));

@@ -159,7 +159,7 @@ void frm_Vellicor::buildMenu()
     for (int i = 0; i < kTemplateCount; ++i) {
         const int n = i + 1;
         QAction *entry = addEntry(mmi_EditTemplate, QStringLiteral("mmi_EditTemplate%1").arg(n),
-                                  kTemplateCaptions[i]);
+                                  templateCaption(i + 1));
         entry->setCheckable(true);
         entry->setChecked(n == 1);
         connect(entry, &QAction::triggered, this, [this, n] { mmi_EditTemplate_Click(n); });
@@ -208,6 +208,11 @@ QString frm_Vellicor::continueQuestion()
         QStringLiteral("Продолжить генерацию?"),
     }
         .join(u'\n');
+}
+
+QString frm_Vellicor::templateCaption(int n)
+{
+    return kTemplateCaptions[n - 1];
 }
 
 bool frm_Vellicor::askToContinue()

@@ -45,6 +45,9 @@ public:
     // The question asked after every 1001 candidates of a run.
     static QString continueQuestion();
 
+    // The caption of template entry n (1 to kTemplateCount) of the menu.
+    static QString templateCaption(int n);
+
 private:
     void buildControls();
     void buildMenu();
