@@ -6,6 +6,7 @@
 #include "exactdraw.h"
 #include "layout.h"
 #include "meter.h"
+#include "slotnames.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -116,16 +117,7 @@ struct Enumerated
 
 Enumerated enumerate(const DataFolder &data, const QString &text)
 {
-    QStringList names;
-    QString ignored;
-    expandTemplate(
-        text,
-        [&](const QString &name, QString *phrase) {
-            names.append(name);
-            phrase->clear();
-            return true;
-        },
-        &ignored);
+    const QStringList names = slotNamesOf(text);
     QList<QStringList> choices;
     QList<bool> empty;
     for (const QString &name : std::as_const(names)) {

@@ -5,6 +5,7 @@
 #include "datafolder.h"
 #include "exactdraw.h"
 #include "meter.h"
+#include "slotnames.h"
 
 #include <QHash>
 #include <QTest>
@@ -36,21 +37,6 @@ void writeBase(const DataFolder &data)
     data.writePhrases(QStringLiteral("E"), {});
 }
 
-QStringList slotsOf(const QString &text)
-{
-    QStringList names;
-    QString ignored;
-    expandTemplate(
-        text,
-        [&](const QString &name, QString *phrase) {
-            names.append(name);
-            phrase->clear();
-            return true;
-        },
-        &ignored);
-    return names;
-}
-
 QStringList linesOf(const DataFolder &data, const QString &name)
 {
     QFile file(data.filePath(QStringLiteral("DBFiles/") + name + QStringLiteral(".txt")));
@@ -75,7 +61,7 @@ QString keyOf(const QList<SlotDraw> &draws)
 // Every passing draw of the template, tried through the core: its poem by its key.
 QHash<QString, QString> passingDraws(const DataFolder &data, const QString &text)
 {
-    const QStringList names = slotsOf(text);
+    const QStringList names = slotNamesOf(text);
     QList<QStringList> choices;
     for (const QString &name : names)
         choices.append(linesOf(data, name));
