@@ -6,7 +6,7 @@
 #include "exactdraw.h"
 #include "layout.h"
 #include "meter.h"
-#include "slotnames.h"
+#include "templatefit.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -117,7 +117,7 @@ struct Enumerated
 
 Enumerated enumerate(const DataFolder &data, const QString &text)
 {
-    const QStringList names = slotNamesOf(text);
+    const QStringList names = templateShape(text).slots;
     QList<QStringList> choices;
     QList<bool> empty;
     for (const QString &name : std::as_const(names)) {

@@ -5,7 +5,7 @@
 #include "datafolder.h"
 #include "exactdraw.h"
 #include "meter.h"
-#include "slotnames.h"
+#include "templatefit.h"
 
 #include <QHash>
 #include <QTest>
@@ -61,7 +61,7 @@ QString keyOf(const QList<SlotDraw> &draws)
 // Every passing draw of the template, tried through the core: its poem by its key.
 QHash<QString, QString> passingDraws(const DataFolder &data, const QString &text)
 {
-    const QStringList names = slotNamesOf(text);
+    const QStringList names = templateShape(text).slots;
     QList<QStringList> choices;
     for (const QString &name : names)
         choices.append(linesOf(data, name));
