@@ -36,7 +36,18 @@ struct DataError
     QString message() const; // path and reason on one line
 };
 
-// Classifies a failure to open or read path for reading.
-DataError readError(const QString &path, const QString &detail);
+// What a failed call was doing with its path.
+enum class FileOperation
+{
+    Reading,       // opening or reading a file
+    Writing,       // creating, writing or replacing a file
+    ReadingFolder, // opening or searching a folder, the path itself
+};
+
+// The one classifier of a failed call on path: its errno, and for a missing
+// name or a file in a folder's place what the file system holds now, which
+// is named in the detail. Causes without a kind of their own are a failed
+// read or write with the cause in words.
+DataError fromErrno(const QString &path, int errorNumber, FileOperation operation);
 
 } // namespace Vellicor

@@ -9,7 +9,6 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -66,36 +65,9 @@ namespace {
 constexpr int kRandomLetters = 6;
 const QString kTemporarySuffix = QStringLiteral(".tmp");
 
-// The cause of a failed step, from errno; the kinds that DataError words
-// itself come without a detail.
 DataError failure(const QString &path, int error)
 {
-    using Kind = DataError::Kind;
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return {Kind::NoAccess, path, {}};
-    case EISDIR:
-        return {Kind::IsFolder, path, {}};
-    case ENOENT:
-    case ENOTDIR:
-        return {Kind::FolderMissing, path,
-                QDir::toNativeSeparators(QFileInfo(path).absolutePath())};
-    case EROFS:
-        return {Kind::WriteFailed, path, QStringLiteral("файловая система только для чтения")};
-    case ENAMETOOLONG:
-        return {Kind::WriteFailed, path, QStringLiteral("имя файла слишком длинное")};
-    case ENOSPC:
-        return {Kind::WriteFailed, path, QStringLiteral("на диске нет места")};
-    case EDQUOT:
-        return {Kind::WriteFailed, path, QStringLiteral("превышена дисковая квота")};
-    case EFBIG:
-        return {Kind::WriteFailed, path, QStringLiteral("файл превышает допустимый размер")};
-    case EIO:
-        return {Kind::WriteFailed, path, QStringLiteral("ошибка ввода-вывода")};
-    default:
-        return {Kind::WriteFailed, path, QString::fromLocal8Bit(std::strerror(error))};
-    }
+    return fromErrno(path, error, FileOperation::Writing);
 }
 
 QString randomLetters()

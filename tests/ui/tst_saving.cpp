@@ -362,7 +362,10 @@ private Q_SLOTS:
         QTest::newRow("name of a folder")
             << QStringLiteral("DBFiles") << QStringLiteral("на месте файла стоит папка") << false;
         QTest::newRow("name too long")
-            << QString(300, u'x') << QStringLiteral("не удалось записать файл") << false;
+            << QString(300, u'x') << QStringLiteral("слишком длинное имя") << false;
+        QTest::newRow("file in a folder's place")
+            << QStringLiteral("keep.txt/poem.txt") << QStringLiteral("на месте папки стоит файл (")
+            << false;
         QTest::newRow("read-only file")
             << QStringLiteral("keep.txt") << QStringLiteral("нет доступа") << false;
         QTest::newRow("no room for a new file")
@@ -421,7 +424,8 @@ private Q_SLOTS:
         const QString fresh = QStringLiteral("new.txt");
         const QString io = QStringLiteral("ошибка ввода-вывода");
         const QString noRoom = QStringLiteral("на диске нет места");
-        const QString readOnly = QStringLiteral("файловая система только для чтения");
+        // The file system's own kind, not a failed write with a cause.
+        const QString readOnly = QStringLiteral(": файловая система только для чтения");
         using F = FailingSteps;
         QTest::newRow("write: I/O error") << keep << int(F::Write) << EIO << false << io;
         QTest::newRow("write: disk full after a short write")
@@ -576,7 +580,7 @@ private Q_SLOTS:
             QCOMPARE(readBytes(program.data.filePath(name)), kFittingPoemBytes + "\r\n");
         } else {
             QCOMPARE(box.icon, QMessageBox::Critical);
-            QVERIFY2(box.text.contains(QStringLiteral("имя файла слишком длинное")),
+            QVERIFY2(box.text.contains(QStringLiteral("слишком длинное имя")),
                      qPrintable(box.text));
             QCOMPARE(filesUnder(program.data.path()), files);
         }
