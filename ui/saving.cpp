@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -68,6 +70,41 @@ const QString kTemporarySuffix = QStringLiteral(".tmp");
 DataError failure(const QString &path, int error)
 {
     return fromErrno(path, error, FileOperation::Writing);
+}
+
+// As many links in a row as Linux follows itself before it calls it a loop.
+constexpr int kMostLinks = 40;
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The file that a save of path writes: path, or the end of the chain of
+// links that it starts, in its folder's real path. A relative target counts
+// from its link's folder as the system takes it, so that ".." after a linked
+// folder leaves the folder the link leads to; nothing is cleaned by its text
+// alone. A chain that does not end is left as it is, for stat to call a loop.
+QString finalTarget(const QString &path)
+{
+    QByteArray target = QFile::encodeName(path);
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        char next[PATH_MAX];
+        const ssize_t size = ::readlink(target.constData(), next, sizeof next);
+        if (size <= 0 || size_t(size) == sizeof next)
+            break; // no link; what it is instead is for stat to tell
+        const QByteArray link(next, size);
+        target = link.startsWith('/') ? link : folderOf(target) + '/' + link;
+    }
+    char *real = ::realpath(folderOf(target).constData(), nullptr);
+    if (real == nullptr)
+        return QFile::decodeName(target); // the save's own steps report the missing folder
+    QByteArray folder(real);
+    std::free(real);
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return QFile::decodeName(folder + target.mid(target.lastIndexOf('/') + 1));
 }
 
 QString randomLetters()
@@ -172,11 +209,8 @@ QString temporaryPrefix(const QString &fileName)
 
 DataError saveFile(const QString &path, const QByteArray &bytes, FileSteps &steps)
 {
-    // A link is written through, to the file it names.
-    QString target = path;
-    const QFileInfo link(path);
-    if (link.isSymLink())
-        target = link.symLinkTarget();
+    // A link is written through, to the file at the end of its chain.
+    const QString target = finalTarget(path);
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     const QByteArray targetName = QFile::encodeName(target);

@@ -368,6 +368,9 @@ private Q_SLOTS:
             << false;
         QTest::newRow("read-only file")
             << QStringLiteral("keep.txt") << QStringLiteral("нет доступа") << false;
+        QTest::newRow("links in a ring")
+            << QStringLiteral("ring1.txt") << QStringLiteral("ссылки на пути замыкаются в кольцо")
+            << false;
         QTest::newRow("no room for a new file")
             << QStringLiteral("new.txt") << QStringLiteral("не удалось записать файл") << true;
         QTest::newRow("no room over an existing file")
@@ -388,6 +391,10 @@ private Q_SLOTS:
             QFile::setPermissions(keep, QFile::ReadOwner);
             if (QFileInfo(keep).isWritable())
                 QSKIP("running with rights that ignore file permissions");
+        }
+        if (typed.startsWith(QStringLiteral("ring"))) {
+            QVERIFY(QFile::link(QStringLiteral("ring2.txt"), program.data.filePath(typed)));
+            QVERIFY(QFile::link(typed, program.data.filePath(QStringLiteral("ring2.txt"))));
         }
         QVERIFY(program.start());
         program.click("btn_Generate");
@@ -645,27 +652,84 @@ private Q_SLOTS:
             QCOMPARE(readBytes(program.data.filePath(name)), QByteArray("someone's\r\n"));
     }
 
+    void save_keepsPermissionsAndLinks_data()
+    {
+        // links: "name>target" a link, "name/" a folder, made in that order;
+        // the poem lands in real.
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("real");
+        QTest::addColumn<bool>("existing");
+        const QString real = QStringLiteral("real.txt");
+        QTest::newRow("a link") << QStringList{QStringLiteral("link.txt>real.txt")}
+                                << QStringLiteral("link.txt") << real << true;
+        QTest::newRow("a chain of links") << QStringList{QStringLiteral("link2.txt>real.txt"),
+                                                         QStringLiteral("link1.txt>link2.txt")}
+                                          << QStringLiteral("link1.txt") << real << true;
+        // Each relative target is taken from its own link's folder.
+        QTest::newRow("a chain through another folder")
+            << QStringList{QStringLiteral("DBFiles/link2.txt>../real.txt"),
+                           QStringLiteral("link1.txt>DBFiles/link2.txt")}
+            << QStringLiteral("link1.txt") << real << true;
+        // "alias/.." is DBFiles, where alias leads, not the folder that holds alias.
+        QTest::newRow("a chain through a linked folder")
+            << QStringList{QStringLiteral("DBFiles/deep/"), QStringLiteral("alias>DBFiles/deep"),
+                           QStringLiteral("DBFiles/deep/link2.txt>../real.txt"),
+                           QStringLiteral("link1.txt>alias/link2.txt")}
+            << QStringLiteral("link1.txt") << QStringLiteral("DBFiles/real.txt") << true;
+        QTest::newRow("a chain that ends in a link to a new file")
+            << QStringList{QStringLiteral("link2.txt>DBFiles/new.txt"),
+                           QStringLiteral("link1.txt>link2.txt")}
+            << QStringLiteral("link1.txt") << QStringLiteral("DBFiles/new.txt") << false;
+    }
     void save_keepsPermissionsAndLinks()
     {
-        // The new file takes the old one's permissions, and a link stays a
-        // link to the file that now holds the poem.
+        // The new file takes the old one's permissions, and every link on
+        // the way stays a link to what it named, the last one to the file
+        // that now holds the poem.
+        QFETCH(QStringList, links);
+        QFETCH(QString, typed);
+        QFETCH(QString, real);
+        QFETCH(bool, existing);
         Program program;
         writeFittingBase(program.data);
-        program.data.write(QStringLiteral("real.txt"), "old poem\r\n");
-        const QString real = program.data.filePath(QStringLiteral("real.txt"));
+        const QString realPath = program.data.filePath(real);
         const QFile::Permissions permissions =
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
-        QVERIFY(QFile::setPermissions(real, permissions));
-        QVERIFY(QFile::link(real, program.data.filePath(QStringLiteral("link.txt"))));
+        if (existing) {
+            program.data.write(real, "old poem\r\n");
+            QVERIFY(QFile::setPermissions(realPath, permissions));
+        }
+        for (const QString &link : links) {
+            if (link.endsWith(u'/')) {
+                QVERIFY(QDir(program.data.path()).mkpath(link));
+                continue;
+            }
+            const QByteArray from =
+                QFile::encodeName(program.data.filePath(link.section(u'>', 0, 0)));
+            QCOMPARE(
+                ::symlink(QFile::encodeName(link.section(u'>', 1)).constData(), from.constData()),
+                0);
+        }
         QVERIFY(program.start());
         program.click("btn_Generate");
-        ModalScript script{answer(QStringLiteral("link.txt")), press(QMessageBox::Ok)};
+        ModalScript script{answer(typed), press(QMessageBox::Ok)};
         program.click("btn_Save");
         VERIFY_SCRIPT(script);
         QCOMPARE(script.seen().at(1).title, QStringLiteral("Сохранено"));
-        QVERIFY(QFileInfo(program.data.filePath(QStringLiteral("link.txt"))).isSymLink());
-        QCOMPARE(readBytes(real), kFittingPoemBytes + "\r\n");
-        QCOMPARE(QFile::permissions(real) & 0x7077, permissions & 0x7077);
+        QCOMPARE(readBytes(realPath), kFittingPoemBytes + "\r\n");
+        if (existing)
+            QCOMPARE(QFile::permissions(realPath) & 0x7077, permissions & 0x7077);
+        for (const QString &link : links) {
+            if (link.endsWith(u'/'))
+                continue;
+            const QByteArray from =
+                QFile::encodeName(program.data.filePath(link.section(u'>', 0, 0)));
+            char target[4096];
+            const ssize_t size = ::readlink(from.constData(), target, sizeof target);
+            QVERIFY2(size > 0, qPrintable(link));
+            QCOMPARE(QFile::decodeName(QByteArray(target, size)), link.section(u'>', 1));
+        }
     }
 
     void save_underFileSizeLimit()
