@@ -21,7 +21,7 @@ struct DataError
         WriteFailed,        // it could not be created or written completely
         BadName,            // the name holds a NUL, which the system cannot take
         NotAFolder,         // a file stands where a folder of the path should be
-        NotRegularFile,     // a FIFO, a device or a socket, which is never read
+        NotRegularFile,     // a FIFO, a device or a socket, never read or written
         LinkLoop,           // symbolic links on the path lead round in a circle
         NameTooLong,        // the name, or a part of it, is longer than the system allows
         ReadOnlyFileSystem, // the file system allows no writing

@@ -221,9 +221,17 @@ DataError saveFile(const QString &path, const QByteArray &bytes, FileSteps &step
         return failure(path, errno);
     if (exists && S_ISDIR(old.st_mode))
         return failure(path, EISDIR);
-    // A write-protected file stays, though its folder would let it be replaced.
+    // A FIFO, a device or a socket is neither opened, which could wait for a
+    // reader, nor replaced by a regular file.
+    if (exists && !S_ISREG(old.st_mode))
+        return {DataError::Kind::NotRegularFile, path, {}};
+    // A write-protected file stays, though its folder would let it be
+    // replaced. root passes access() whatever the mode, so a mode that lets
+    // nobody write refuses too.
     if (exists && steps.access(targetName.constData(), W_OK) != 0)
         return failure(path, errno);
+    if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return failure(path, EACCES);
 
     const QString prefix = temporaryPrefix(info.fileName());
     QString temporaryName;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "boundsocket.h"
 #include "program.h"
 #include "saving.h"
 #include "startup.h"
@@ -17,6 +18,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -387,11 +390,9 @@ private Q_SLOTS:
         writeFittingBase(program.data);
         const QString keep = program.data.filePath(QStringLiteral("keep.txt"));
         program.data.write(QStringLiteral("keep.txt"), "old poem\r\n");
-        if (typed == QStringLiteral("keep.txt") && !noRoom) {
-            QFile::setPermissions(keep, QFile::ReadOwner);
-            if (QFileInfo(keep).isWritable())
-                QSKIP("running with rights that ignore file permissions");
-        }
+        // Write-protected by its mode, which holds for root as well.
+        if (typed == QStringLiteral("keep.txt") && !noRoom)
+            QVERIFY(QFile::setPermissions(keep, QFile::ReadOwner | QFile::ReadGroup));
         if (typed.startsWith(QStringLiteral("ring"))) {
             QVERIFY(QFile::link(QStringLiteral("ring2.txt"), program.data.filePath(typed)));
             QVERIFY(QFile::link(typed, program.data.filePath(QStringLiteral("ring2.txt"))));
@@ -591,6 +592,57 @@ private Q_SLOTS:
                      qPrintable(box.text));
             QCOMPARE(filesUnder(program.data.path()), files);
         }
+    }
+
+    void save_refusesWhatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("FIFO without a reader") << QStringLiteral("fifo");
+        QTest::newRow("socket") << QStringLiteral("socket");
+        QTest::newRow("device node") << QStringLiteral("device");
+        QTest::newRow("link to a FIFO") << QStringLiteral("link");
+    }
+    void save_refusesWhatIsNotARegularFile()
+    {
+        // Refused with its own message before anything is opened or
+        // written, so that a FIFO cannot hold the window; the node stays.
+        QFETCH(QString, what);
+        Program program;
+        writeFittingBase(program.data);
+        const QString node = program.data.filePath(QStringLiteral("node"));
+        const QByteArray nodeName = QFile::encodeName(node);
+        std::optional<BoundSocket> bound;
+        if (what == u"fifo" || what == u"link") {
+            QCOMPARE(::mkfifo(nodeName.constData(), 0666), 0);
+        } else if (what == u"socket") {
+            bound.emplace(nodeName);
+            QVERIFY(bound->isBound());
+        } else if (::mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            QSKIP("no right to make a device node"); // /dev/null itself is never put at stake
+        }
+        const QString typed = what == u"link" ? QStringLiteral("link.txt") : QStringLiteral("node");
+        if (what == u"link")
+            QVERIFY(QFile::link(QStringLiteral("node"), program.data.filePath(typed)));
+        struct stat before = {};
+        QCOMPARE(::lstat(nodeName.constData(), &before), 0);
+        QVERIFY(program.start());
+        program.click("btn_Generate");
+        const QStringList files = filesUnder(program.data.path());
+
+        ModalScript script{answer(typed), press(QMessageBox::Ok)};
+        program.click("btn_Save");
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.seen().size(), 2);
+        const SeenModal &box = script.seen().at(1);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, QStringLiteral("Не удалось сохранить хокку.\n") +
+                               QDir::toNativeSeparators(program.data.filePath(typed)) +
+                               QStringLiteral(": это не обычный файл"));
+        struct stat after = {};
+        QCOMPARE(::lstat(nodeName.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(filesUnder(program.data.path()), files);
     }
 
     void save_removesItsLeftovers()
