@@ -8,11 +8,15 @@
 #include "templatefit.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vellicor {
 
@@ -39,16 +43,18 @@ bool loadTemplates(const QString &dataDir, BaseReport *report, QList<TemplateSha
 bool phraseFolderReadable(const QString &dataDir, DataError *error)
 {
     const QString folder = phraseFolderPath(dataDir);
-    const QFileInfo info(folder);
-    if (info.isDir() && info.isReadable() && info.isExecutable())
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info;
+    int failed = 0;
+    if (::stat(name.constData(), &info) != 0)
+        failed = errno;
+    else if (!S_ISDIR(info.st_mode))
+        failed = ENOTDIR;
+    else if (::access(name.constData(), R_OK | X_OK) != 0)
+        failed = errno;
+    if (failed == 0)
         return true;
-    using Kind = DataError::Kind;
-    if (info.isDir())
-        *error = DataError{Kind::NoAccess, folder, {}};
-    else if (info.exists())
-        *error = DataError{Kind::NotAFolder, folder, QDir::toNativeSeparators(folder)};
-    else
-        *error = DataError{Kind::FolderMissing, folder, {}};
+    *error = fromErrno(folder, failed, FileOperation::ReadingFolder);
     return false;
 }
 

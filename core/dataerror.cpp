@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 namespace Vellicor {
 
 QString DataError::reason() const
@@ -61,31 +64,81 @@ QString DataError::message() const
                    : QString();
 }
 
-DataError readError(const QString &path, const QString &detail)
+namespace {
+
+// The outermost part of path that does not exist, the one to create first:
+// path itself when its folder is there.
+QString outermostMissing(const QString &path)
 {
-    const QFileInfo info(path);
-    DataError error{DataError::Kind::ReadFailed, path, detail};
-    if (info.isDir()) {
-        error.kind = DataError::Kind::IsFolder;
-        error.detail.clear();
-    } else if (!info.exists()) {
-        error.detail.clear();
-        if (info.dir().exists()) {
-            error.kind = DataError::Kind::FileMissing;
-        } else {
-            // Name the outermost folder that is missing, which is the one to create.
-            QString missing = info.absolutePath();
-            for (QFileInfo up(QFileInfo(missing).absolutePath()); !up.exists() && !up.isRoot();
-                 up.setFile(up.absolutePath()))
-                missing = up.absoluteFilePath();
-            error.kind = DataError::Kind::FolderMissing;
-            error.detail = QDir::toNativeSeparators(missing);
-        }
-    } else if (!info.isReadable()) {
-        error.kind = DataError::Kind::NoAccess;
-        error.detail.clear();
+    QFileInfo missing(path);
+    for (QFileInfo up(missing.absolutePath()); !up.exists() && !up.isRoot();
+         up.setFile(up.absolutePath()))
+        missing = up;
+    return missing.absoluteFilePath();
+}
+
+// The file that stands where a folder of path should be: the nearest part of
+// path, itself included, that exists; empty when that is no file.
+QString fileInTheWay(const QString &path)
+{
+    QFileInfo up(path);
+    while (!up.exists() && !up.isRoot())
+        up.setFile(up.absolutePath());
+    return up.isFile() ? up.absoluteFilePath() : QString();
+}
+
+// The cause of a failed read or write, in words where the system's own would
+// be too vague or not in Russian.
+QString causeInWords(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("на диске нет места");
+    case EDQUOT:
+        return QStringLiteral("превышена дисковая квота");
+    case EFBIG:
+        return QStringLiteral("файл превышает допустимый размер");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errorNumber));
     }
-    return error;
+}
+
+} // namespace
+
+DataError fromErrno(const QString &path, int errorNumber, FileOperation operation)
+{
+    using Kind = DataError::Kind;
+    switch (errorNumber) {
+    case ENOENT: {
+        const QString missing = outermostMissing(path);
+        if (missing != QFileInfo(path).absoluteFilePath())
+            return {Kind::FolderMissing, path, QDir::toNativeSeparators(missing)};
+        return {operation == FileOperation::ReadingFolder ? Kind::FolderMissing : Kind::FileMissing,
+                path,
+                {}};
+    }
+    case ENOTDIR:
+        return {Kind::NotAFolder, path, QDir::toNativeSeparators(fileInTheWay(path))};
+    case EISDIR:
+        return {Kind::IsFolder, path, {}};
+    case EACCES:
+    case EPERM:
+        return {Kind::NoAccess, path, {}};
+    case ELOOP:
+        return {Kind::LinkLoop, path, {}};
+    case ENAMETOOLONG:
+        return {Kind::NameTooLong, path, {}};
+    case EROFS:
+        return {Kind::ReadOnlyFileSystem, path, {}};
+    case ENXIO: // a FIFO with nobody at the other end, a socket, a device without its driver
+    case ENODEV:
+        return {Kind::NotRegularFile, path, {}};
+    default:
+        return {operation == FileOperation::Writing ? Kind::WriteFailed : Kind::ReadFailed, path,
+                causeInWords(errorNumber)};
+    }
 }
 
 } // namespace Vellicor

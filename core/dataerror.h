@@ -21,7 +21,7 @@ struct DataError
         WriteFailed,        // it could not be created or written completely
         BadName,            // the name holds a NUL, which the system cannot take
         NotAFolder,         // a file stands where a folder of the path should be
-        NotRegularFile,     // a FIFO, a device or a socket, which is never read
+        NotRegularFile,     // a FIFO, a device or a socket, never read or written
         LinkLoop,           // symbolic links on the path lead round in a circle
         NameTooLong,        // the name, or a part of it, is longer than the system allows
         ReadOnlyFileSystem, // the file system allows no writing
@@ -36,7 +36,18 @@ struct DataError
     QString message() const; // path and reason on one line
 };
 
-// Classifies a failure to open or read path for reading.
-DataError readError(const QString &path, const QString &detail);
+// What a failed call was doing with its path.
+enum class FileOperation
+{
+    Reading,       // opening or reading a file
+    Writing,       // creating, writing or replacing a file
+    ReadingFolder, // opening or searching a folder, the path itself
+};
+
+// The one classifier of a failed call on path: its errno, and for a missing
+// name or a file in a folder's place what the file system holds now, which
+// is named in the detail. Causes without a kind of their own are a failed
+// read or write with the cause in words.
+DataError fromErrno(const QString &path, int errorNumber, FileOperation operation);
 
 } // namespace Vellicor

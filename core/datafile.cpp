@@ -2,9 +2,7 @@
 
 #include "datafile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,12 +39,12 @@ public:
             m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         } while (m_fd < 0 && errno == EINTR);
         if (m_fd < 0) {
-            *error = fileError(path, errno);
+            *error = fromErrno(path, errno, FileOperation::Reading);
             return;
         }
         struct stat info;
         if (::fstat(m_fd, &info) != 0) {
-            *error = fileError(path, errno);
+            *error = fromErrno(path, errno, FileOperation::Reading);
             close();
         } else if (S_ISDIR(info.st_mode)) {
             *error = DataError{DataError::Kind::IsFolder, path, {}};
@@ -82,9 +80,7 @@ public:
             }
             if (errno == EINTR)
                 continue;
-            DataError failed = fileError(m_path, errno);
-            failed.kind = DataError::Kind::ReadFailed;
-            *m_error = failed;
+            *m_error = fromErrno(m_path, errno, FileOperation::Reading);
             return -1;
         }
     }
@@ -512,48 +508,6 @@ bool countLinesOfFile(const QString &path, qsizetype *count, DataError *error)
 bool lineOfFile(const QString &path, qsizetype k, QByteArray *line, bool *found, DataError *error)
 {
     return DataFile(path).lineAt(k, line, found, error);
-}
-
-DataError fileError(const QString &path, int errorNumber)
-{
-    DataError error{DataError::Kind::ReadFailed, path,
-                    QString::fromLocal8Bit(std::strerror(errorNumber))};
-    switch (errorNumber) {
-    case ENOENT: {
-        error = readError(path, {}); // names the outermost missing folder
-        break;
-    }
-    case ENOTDIR: {
-        // Name the file that stands in the folder's place.
-        QFileInfo up(QFileInfo(path).absolutePath());
-        while (!up.exists() && !up.isRoot())
-            up.setFile(up.absolutePath());
-        error =
-            DataError{DataError::Kind::NotAFolder, path,
-                      up.isFile() ? QDir::toNativeSeparators(up.absoluteFilePath()) : QString()};
-        break;
-    }
-    case EISDIR:
-        error = DataError{DataError::Kind::IsFolder, path, {}};
-        break;
-    case EACCES:
-    case EPERM:
-        error = DataError{DataError::Kind::NoAccess, path, {}};
-        break;
-    case ELOOP:
-        error = DataError{DataError::Kind::LinkLoop, path, {}};
-        break;
-    case ENAMETOOLONG:
-        error = DataError{DataError::Kind::NameTooLong, path, {}};
-        break;
-    case ENXIO: // a socket, or a device without its driver
-    case ENODEV:
-        error = DataError{DataError::Kind::NotRegularFile, path, {}};
-        break;
-    default:
-        break;
-    }
-    return error;
 }
 
 } // namespace Vellicor

@@ -69,9 +69,6 @@ bool countLinesOfFile(const QString &path, qsizetype *count, DataError *error);
 // file has fewer than k lines.
 bool lineOfFile(const QString &path, qsizetype k, QByteArray *line, bool *found, DataError *error);
 
-// Classifies a failed open or read of path from its errno.
-DataError fileError(const QString &path, int errorNumber);
-
 // Line ends in data: every LF, and every CR not followed by an LF inside
 // data. A CR in the last byte is not counted, since only the byte after it
 // tells; the readers settle it with the next read.

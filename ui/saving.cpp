@@ -9,7 +9,8 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
+#include <climits>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -66,36 +67,44 @@ namespace {
 constexpr int kRandomLetters = 6;
 const QString kTemporarySuffix = QStringLiteral(".tmp");
 
-// The cause of a failed step, from errno; the kinds that DataError words
-// itself come without a detail.
 DataError failure(const QString &path, int error)
 {
-    using Kind = DataError::Kind;
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return {Kind::NoAccess, path, {}};
-    case EISDIR:
-        return {Kind::IsFolder, path, {}};
-    case ENOENT:
-    case ENOTDIR:
-        return {Kind::FolderMissing, path,
-                QDir::toNativeSeparators(QFileInfo(path).absolutePath())};
-    case EROFS:
-        return {Kind::WriteFailed, path, QStringLiteral("файловая система только для чтения")};
-    case ENAMETOOLONG:
-        return {Kind::WriteFailed, path, QStringLiteral("имя файла слишком длинное")};
-    case ENOSPC:
-        return {Kind::WriteFailed, path, QStringLiteral("на диске нет места")};
-    case EDQUOT:
-        return {Kind::WriteFailed, path, QStringLiteral("превышена дисковая квота")};
-    case EFBIG:
-        return {Kind::WriteFailed, path, QStringLiteral("файл превышает допустимый размер")};
-    case EIO:
-        return {Kind::WriteFailed, path, QStringLiteral("ошибка ввода-вывода")};
-    default:
-        return {Kind::WriteFailed, path, QString::fromLocal8Bit(std::strerror(error))};
+    return fromErrno(path, error, FileOperation::Writing);
+}
+
+// As many links in a row as Linux follows itself before it calls it a loop.
+constexpr int kMostLinks = 40;
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The file that a save of path writes: path, or the end of the chain of
+// links that it starts, in its folder's real path. A relative target counts
+// from its link's folder as the system takes it, so that ".." after a linked
+// folder leaves the folder the link leads to; nothing is cleaned by its text
+// alone. A chain that does not end is left as it is, for stat to call a loop.
+QString finalTarget(const QString &path)
+{
+    QByteArray target = QFile::encodeName(path);
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        char next[PATH_MAX];
+        const ssize_t size = ::readlink(target.constData(), next, sizeof next);
+        if (size <= 0 || size_t(size) == sizeof next)
+            break; // no link; what it is instead is for stat to tell
+        const QByteArray link(next, size);
+        target = link.startsWith('/') ? link : folderOf(target) + '/' + link;
     }
+    char *real = ::realpath(folderOf(target).constData(), nullptr);
+    if (real == nullptr)
+        return QFile::decodeName(target); // the save's own steps report the missing folder
+    QByteArray folder(real);
+    std::free(real);
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return QFile::decodeName(folder + target.mid(target.lastIndexOf('/') + 1));
 }
 
 QString randomLetters()
@@ -200,11 +209,8 @@ QString temporaryPrefix(const QString &fileName)
 
 DataError saveFile(const QString &path, const QByteArray &bytes, FileSteps &steps)
 {
-    // A link is written through, to the file it names.
-    QString target = path;
-    const QFileInfo link(path);
-    if (link.isSymLink())
-        target = link.symLinkTarget();
+    // A link is written through, to the file at the end of its chain.
+    const QString target = finalTarget(path);
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     const QByteArray targetName = QFile::encodeName(target);
@@ -215,9 +221,17 @@ DataError saveFile(const QString &path, const QByteArray &bytes, FileSteps &step
         return failure(path, errno);
     if (exists && S_ISDIR(old.st_mode))
         return failure(path, EISDIR);
-    // A write-protected file stays, though its folder would let it be replaced.
+    // A FIFO, a device or a socket is neither opened, which could wait for a
+    // reader, nor replaced by a regular file.
+    if (exists && !S_ISREG(old.st_mode))
+        return {DataError::Kind::NotRegularFile, path, {}};
+    // A write-protected file stays, though its folder would let it be
+    // replaced. root passes access() whatever the mode, so a mode that lets
+    // nobody write refuses too.
     if (exists && steps.access(targetName.constData(), W_OK) != 0)
         return failure(path, errno);
+    if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return failure(path, EACCES);
 
     const QString prefix = temporaryPrefix(info.fileName());
     QString temporaryName;

@@ -4,6 +4,7 @@
 // stay the reference: small buffers put every kind of line end across the
 // edge of a read. Then what is refused before any read, and that reading a
 // big file needs no memory in proportion to it.
+#include "boundsocket.h"
 #include "datafile.h"
 #include "datafolder.h"
 #include "lines.h"
@@ -13,11 +14,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Vellicor;
@@ -302,19 +302,14 @@ private Q_SLOTS:
         DataFolder data;
         const QString path = data.filePath(QStringLiteral("f.txt"));
         const QByteArray name = QFile::encodeName(path);
-        int socketFd = -1;
+        std::optional<BoundSocket> bound;
         if (what == u"fifo") {
             QCOMPARE(::mkfifo(name.constData(), 0600), 0);
         } else if (what == u"zero" || what == u"null") {
             QVERIFY(QFile::link(QStringLiteral("/dev/") + what, path));
         } else if (what == u"socket") {
-            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            QVERIFY(socketFd >= 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            QVERIFY(size_t(name.size()) < sizeof address.sun_path);
-            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-            QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+            bound.emplace(name);
+            QVERIFY(bound->isBound());
         } else if (what == u"folder") {
             QVERIFY(QDir(data.path()).mkdir(QStringLiteral("f.txt")));
         } else if (what == u"folderLink") {
@@ -350,8 +345,6 @@ private Q_SLOTS:
         QVERIFY(!file.readAll(&all, &error));
         QCOMPARE(int(error.kind), kind);
         QVERIFY(!error.reason().isEmpty());
-        if (socketFd >= 0)
-            ::close(socketFd);
     }
 
     void bigFileNeedsNoMemoryForItsSize()

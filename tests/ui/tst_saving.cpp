@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "boundsocket.h"
 #include "program.h"
 #include "saving.h"
 #include "startup.h"
@@ -17,6 +18,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -362,9 +365,15 @@ private Q_SLOTS:
         QTest::newRow("name of a folder")
             << QStringLiteral("DBFiles") << QStringLiteral("на месте файла стоит папка") << false;
         QTest::newRow("name too long")
-            << QString(300, u'x') << QStringLiteral("не удалось записать файл") << false;
+            << QString(300, u'x') << QStringLiteral("слишком длинное имя") << false;
+        QTest::newRow("file in a folder's place")
+            << QStringLiteral("keep.txt/poem.txt") << QStringLiteral("на месте папки стоит файл (")
+            << false;
         QTest::newRow("read-only file")
             << QStringLiteral("keep.txt") << QStringLiteral("нет доступа") << false;
+        QTest::newRow("links in a ring")
+            << QStringLiteral("ring1.txt") << QStringLiteral("ссылки на пути замыкаются в кольцо")
+            << false;
         QTest::newRow("no room for a new file")
             << QStringLiteral("new.txt") << QStringLiteral("не удалось записать файл") << true;
         QTest::newRow("no room over an existing file")
@@ -381,10 +390,12 @@ private Q_SLOTS:
         writeFittingBase(program.data);
         const QString keep = program.data.filePath(QStringLiteral("keep.txt"));
         program.data.write(QStringLiteral("keep.txt"), "old poem\r\n");
-        if (typed == QStringLiteral("keep.txt") && !noRoom) {
-            QFile::setPermissions(keep, QFile::ReadOwner);
-            if (QFileInfo(keep).isWritable())
-                QSKIP("running with rights that ignore file permissions");
+        // Write-protected by its mode, which holds for root as well.
+        if (typed == QStringLiteral("keep.txt") && !noRoom)
+            QVERIFY(QFile::setPermissions(keep, QFile::ReadOwner | QFile::ReadGroup));
+        if (typed.startsWith(QStringLiteral("ring"))) {
+            QVERIFY(QFile::link(QStringLiteral("ring2.txt"), program.data.filePath(typed)));
+            QVERIFY(QFile::link(typed, program.data.filePath(QStringLiteral("ring2.txt"))));
         }
         QVERIFY(program.start());
         program.click("btn_Generate");
@@ -421,7 +432,8 @@ private Q_SLOTS:
         const QString fresh = QStringLiteral("new.txt");
         const QString io = QStringLiteral("ошибка ввода-вывода");
         const QString noRoom = QStringLiteral("на диске нет места");
-        const QString readOnly = QStringLiteral("файловая система только для чтения");
+        // The file system's own kind, not a failed write with a cause.
+        const QString readOnly = QStringLiteral(": файловая система только для чтения");
         using F = FailingSteps;
         QTest::newRow("write: I/O error") << keep << int(F::Write) << EIO << false << io;
         QTest::newRow("write: disk full after a short write")
@@ -576,10 +588,61 @@ private Q_SLOTS:
             QCOMPARE(readBytes(program.data.filePath(name)), kFittingPoemBytes + "\r\n");
         } else {
             QCOMPARE(box.icon, QMessageBox::Critical);
-            QVERIFY2(box.text.contains(QStringLiteral("имя файла слишком длинное")),
+            QVERIFY2(box.text.contains(QStringLiteral("слишком длинное имя")),
                      qPrintable(box.text));
             QCOMPARE(filesUnder(program.data.path()), files);
         }
+    }
+
+    void save_refusesWhatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("FIFO without a reader") << QStringLiteral("fifo");
+        QTest::newRow("socket") << QStringLiteral("socket");
+        QTest::newRow("device node") << QStringLiteral("device");
+        QTest::newRow("link to a FIFO") << QStringLiteral("link");
+    }
+    void save_refusesWhatIsNotARegularFile()
+    {
+        // Refused with its own message before anything is opened or
+        // written, so that a FIFO cannot hold the window; the node stays.
+        QFETCH(QString, what);
+        Program program;
+        writeFittingBase(program.data);
+        const QString node = program.data.filePath(QStringLiteral("node"));
+        const QByteArray nodeName = QFile::encodeName(node);
+        std::optional<BoundSocket> bound;
+        if (what == u"fifo" || what == u"link") {
+            QCOMPARE(::mkfifo(nodeName.constData(), 0666), 0);
+        } else if (what == u"socket") {
+            bound.emplace(nodeName);
+            QVERIFY(bound->isBound());
+        } else if (::mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            QSKIP("no right to make a device node"); // /dev/null itself is never put at stake
+        }
+        const QString typed = what == u"link" ? QStringLiteral("link.txt") : QStringLiteral("node");
+        if (what == u"link")
+            QVERIFY(QFile::link(QStringLiteral("node"), program.data.filePath(typed)));
+        struct stat before = {};
+        QCOMPARE(::lstat(nodeName.constData(), &before), 0);
+        QVERIFY(program.start());
+        program.click("btn_Generate");
+        const QStringList files = filesUnder(program.data.path());
+
+        ModalScript script{answer(typed), press(QMessageBox::Ok)};
+        program.click("btn_Save");
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.seen().size(), 2);
+        const SeenModal &box = script.seen().at(1);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, QStringLiteral("Не удалось сохранить хокку.\n") +
+                               QDir::toNativeSeparators(program.data.filePath(typed)) +
+                               QStringLiteral(": это не обычный файл"));
+        struct stat after = {};
+        QCOMPARE(::lstat(nodeName.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(filesUnder(program.data.path()), files);
     }
 
     void save_removesItsLeftovers()
@@ -641,27 +704,84 @@ private Q_SLOTS:
             QCOMPARE(readBytes(program.data.filePath(name)), QByteArray("someone's\r\n"));
     }
 
+    void save_keepsPermissionsAndLinks_data()
+    {
+        // links: "name>target" a link, "name/" a folder, made in that order;
+        // the poem lands in real.
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("real");
+        QTest::addColumn<bool>("existing");
+        const QString real = QStringLiteral("real.txt");
+        QTest::newRow("a link") << QStringList{QStringLiteral("link.txt>real.txt")}
+                                << QStringLiteral("link.txt") << real << true;
+        QTest::newRow("a chain of links") << QStringList{QStringLiteral("link2.txt>real.txt"),
+                                                         QStringLiteral("link1.txt>link2.txt")}
+                                          << QStringLiteral("link1.txt") << real << true;
+        // Each relative target is taken from its own link's folder.
+        QTest::newRow("a chain through another folder")
+            << QStringList{QStringLiteral("DBFiles/link2.txt>../real.txt"),
+                           QStringLiteral("link1.txt>DBFiles/link2.txt")}
+            << QStringLiteral("link1.txt") << real << true;
+        // "alias/.." is DBFiles, where alias leads, not the folder that holds alias.
+        QTest::newRow("a chain through a linked folder")
+            << QStringList{QStringLiteral("DBFiles/deep/"), QStringLiteral("alias>DBFiles/deep"),
+                           QStringLiteral("DBFiles/deep/link2.txt>../real.txt"),
+                           QStringLiteral("link1.txt>alias/link2.txt")}
+            << QStringLiteral("link1.txt") << QStringLiteral("DBFiles/real.txt") << true;
+        QTest::newRow("a chain that ends in a link to a new file")
+            << QStringList{QStringLiteral("link2.txt>DBFiles/new.txt"),
+                           QStringLiteral("link1.txt>link2.txt")}
+            << QStringLiteral("link1.txt") << QStringLiteral("DBFiles/new.txt") << false;
+    }
     void save_keepsPermissionsAndLinks()
     {
-        // The new file takes the old one's permissions, and a link stays a
-        // link to the file that now holds the poem.
+        // The new file takes the old one's permissions, and every link on
+        // the way stays a link to what it named, the last one to the file
+        // that now holds the poem.
+        QFETCH(QStringList, links);
+        QFETCH(QString, typed);
+        QFETCH(QString, real);
+        QFETCH(bool, existing);
         Program program;
         writeFittingBase(program.data);
-        program.data.write(QStringLiteral("real.txt"), "old poem\r\n");
-        const QString real = program.data.filePath(QStringLiteral("real.txt"));
+        const QString realPath = program.data.filePath(real);
         const QFile::Permissions permissions =
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
-        QVERIFY(QFile::setPermissions(real, permissions));
-        QVERIFY(QFile::link(real, program.data.filePath(QStringLiteral("link.txt"))));
+        if (existing) {
+            program.data.write(real, "old poem\r\n");
+            QVERIFY(QFile::setPermissions(realPath, permissions));
+        }
+        for (const QString &link : links) {
+            if (link.endsWith(u'/')) {
+                QVERIFY(QDir(program.data.path()).mkpath(link));
+                continue;
+            }
+            const QByteArray from =
+                QFile::encodeName(program.data.filePath(link.section(u'>', 0, 0)));
+            QCOMPARE(
+                ::symlink(QFile::encodeName(link.section(u'>', 1)).constData(), from.constData()),
+                0);
+        }
         QVERIFY(program.start());
         program.click("btn_Generate");
-        ModalScript script{answer(QStringLiteral("link.txt")), press(QMessageBox::Ok)};
+        ModalScript script{answer(typed), press(QMessageBox::Ok)};
         program.click("btn_Save");
         VERIFY_SCRIPT(script);
         QCOMPARE(script.seen().at(1).title, QStringLiteral("Сохранено"));
-        QVERIFY(QFileInfo(program.data.filePath(QStringLiteral("link.txt"))).isSymLink());
-        QCOMPARE(readBytes(real), kFittingPoemBytes + "\r\n");
-        QCOMPARE(QFile::permissions(real) & 0x7077, permissions & 0x7077);
+        QCOMPARE(readBytes(realPath), kFittingPoemBytes + "\r\n");
+        if (existing)
+            QCOMPARE(QFile::permissions(realPath) & 0x7077, permissions & 0x7077);
+        for (const QString &link : links) {
+            if (link.endsWith(u'/'))
+                continue;
+            const QByteArray from =
+                QFile::encodeName(program.data.filePath(link.section(u'>', 0, 0)));
+            char target[4096];
+            const ssize_t size = ::readlink(from.constData(), target, sizeof target);
+            QVERIFY2(size > 0, qPrintable(link));
+            QCOMPARE(QFile::decodeName(QByteArray(target, size)), link.section(u'>', 1));
+        }
     }
 
     void save_underFileSizeLimit()
