@@ -105,6 +105,10 @@ install(FILES LICENSE DESTINATION share/doc/vellicor COMPONENT user)
 # A copy of the remover that outlives the source tree.
 install(PROGRAMS scripts/uninstall.sh DESTINATION share/vellicor COMPONENT user)
 
+# What scripts/install.sh builds: the installed programs and pages, not the tests.
+add_custom_target(vellicor_installed)
+add_dependencies(vellicor_installed ${_vellicor_programs} vellicor_man vellicor_data)
+
 # Last: the manifest sees every file installed before it.
 install(CODE "include(\"${CMAKE_CURRENT_LIST_DIR}/userinstall-end.cmake\")" COMPONENT user)
 

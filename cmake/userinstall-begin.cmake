@@ -9,6 +9,11 @@
 if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_PREFIX}")
     message(FATAL_ERROR "Vellicor: the install prefix must be an absolute path: ${CMAKE_INSTALL_PREFIX}")
 endif()
+# CMake's lists split at ";": such a prefix would install but leave the
+# manifest empty, so that uninstalling could not find what it installed.
+if("$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES ";")
+    message(FATAL_ERROR "Vellicor: the install prefix may not contain \";\": ${CMAKE_INSTALL_PREFIX}")
+endif()
 cmake_path(SET _vellicor_root NORMALIZE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/")
 string(REGEX REPLACE "(.)/$" "\\1" _vellicor_root "${_vellicor_root}")
 # CMake's list of installed files names them under the prefix, without DESTDIR.
@@ -44,12 +49,27 @@ foreach(dir IN LISTS VELLICOR_USER_DIRS)
 endforeach()
 
 # A data file differing both from what is about to be installed and from what
-# was installed last time is the person's own: it stays.
+# was installed last time is the person's own: it stays. So does a phrase file
+# the person turned into a link: installing would replace the link.
 set(_vellicor_kept "")
+# A data folder turned into a link (the person's base under version control)
+# is set aside whole: nothing is installed through it.
+file(GLOB _vellicor_data_dirs LIST_DIRECTORIES true RELATIVE "${VELLICOR_DATA_DIR}" "${VELLICOR_DATA_DIR}/*")
+foreach(rel IN LISTS _vellicor_data_dirs)
+    if(IS_DIRECTORY "${VELLICOR_DATA_DIR}/${rel}" AND IS_SYMLINK "${_vellicor_home}/${rel}")
+        file(RENAME "${_vellicor_home}/${rel}" "${_vellicor_home}/${rel}.vellicor-own")
+        list(APPEND _vellicor_kept "${rel}")
+    endif()
+endforeach()
 file(GLOB_RECURSE _vellicor_data RELATIVE "${VELLICOR_DATA_DIR}" "${VELLICOR_DATA_DIR}/*")
 foreach(rel IN LISTS _vellicor_data)
     set(_dest "${_vellicor_home}/${rel}")
-    if(NOT EXISTS "${_dest}" OR IS_DIRECTORY "${_dest}" OR IS_SYMLINK "${_dest}")
+    if(IS_SYMLINK "${_dest}")
+        file(RENAME "${_dest}" "${_dest}.vellicor-own")
+        list(APPEND _vellicor_kept "${rel}")
+        continue()
+    endif()
+    if(NOT EXISTS "${_dest}" OR IS_DIRECTORY "${_dest}")
         continue()
     endif()
     file(SHA256 "${_dest}" _now)

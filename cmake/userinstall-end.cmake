@@ -51,6 +51,10 @@ message(STATUS "Installing: ${_vellicor_manifest}")
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${_vellicor_prefix}/${VELLICOR_USER_DIR}/.install-manifest")
 
 foreach(rel IN LISTS _vellicor_kept)
+    # A linked folder comes back in place of the one just installed.
+    if(IS_DIRECTORY "${_vellicor_home}/${rel}" AND NOT IS_SYMLINK "${_vellicor_home}/${rel}")
+        file(REMOVE_RECURSE "${_vellicor_home}/${rel}")
+    endif()
     file(RENAME "${_vellicor_home}/${rel}.vellicor-own" "${_vellicor_home}/${rel}")
     message(STATUS "Kept your own: ${_vellicor_home}/${rel} (the shipped version was not installed)")
 endforeach()

@@ -5,10 +5,25 @@
 # of missing Debian packages.
 # Usage: scripts/install.sh [PREFIX]   (default ~/.local)
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-# Absolute, without creating it: the install notes which folders it makes.
+# Absolute, without creating it: the install notes which folders it makes. A
+# relative prefix is taken from the folder it was typed in, so it is resolved
+# before the script moves to the source tree.
 prefix=$(realpath -m -- "${1:-$HOME/.local}")
+# CMake splits paths at ";", and the manifest would then list nothing.
+case $prefix in
+    *';'*)
+        echo "install.sh: the prefix may not contain \";\": $prefix" >&2
+        exit 2
+        ;;
+esac
+
+# VELLICOR_BUILD_DIR names a folder that is built already (the tests use it):
+# then nothing is set up or built here.
+build=
+[ -n "${VELLICOR_BUILD_DIR:-}" ] && build=$(realpath -- "$VELLICOR_BUILD_DIR")
+
+cd "$(dirname "$0")/.."
 
 # The program writes into its own folder (poems, the edited base): a folder
 # that only root may change would leave the person unable to save.
@@ -18,13 +33,17 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ]; then
     exit 2
 fi
 
-bash scripts/deps.sh run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+if [ -z "$build" ]; then
+    build=build
+    bash scripts/deps.sh run
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # Only what the install copies, not the test programs.
+    cmake --build "$build" --target vellicor_installed
+fi
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! cmake --install build --prefix "$prefix" >"$log" 2>&1; then
+if ! cmake --install "$build" --prefix "$prefix" >"$log" 2>&1; then
     cat "$log" >&2
     echo "Installing into $prefix failed." >&2
     exit 1

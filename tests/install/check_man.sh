@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Usage: check_man.sh MAN_DIR
+# Usage: check_man.sh MAN_DIR CLI
 # Each page renders without a warning from man or groff, with its version
-# filled in and no @NAME@ left over.
+# filled in and no @NAME@ left over; what the page says of --help-all holds.
 set -euo pipefail
-dir=$1
+dir=$1 cli=$2
 failed=0
+# The page calls --help-all the same as --help.
+if [ "$("$cli" --help-all)" != "$("$cli" --help)" ]; then
+    echo "FAIL vellicor-cli: --help-all prints other text than --help, as its page says it does not"
+    failed=1
+fi
+grep -q 'То же, что' <(sed -n '/help\\-all$/,/^\.TP/p' "$dir/vellicor-cli.1") ||
+    { echo "FAIL vellicor-cli: the page no longer says what --help-all prints"; failed=1; }
 for page in "$dir"/*.1; do
     name=$(basename "$page" .1)
     if grep -q '@[A-Z_]*@' "$page"; then
