@@ -8,7 +8,7 @@
 #include "composer.h"
 #include "datafile.h"
 #include "layout.h"
-#include "lines.h"
+#include "linescan.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,9 +256,17 @@ void BM_Poem(benchmark::State &state)
 }
 
 // The line-end count alone, on one read buffer of shipped phrases held in
-// memory: what the reader adds per byte to the reading itself.
+// memory, by each scan kernel the machine has: what the reader adds per byte
+// to the reading itself.
 void BM_CountLineEnds(benchmark::State &state)
 {
+    const QList<ScanKernel> &kernels = scanKernels();
+    if (state.range(0) >= kernels.size()) {
+        state.SkipWithError("the machine lacks this kernel");
+        return;
+    }
+    const ScanKernel kernel = kernels[state.range(0)];
+    state.SetLabel(scanKernelName(kernel).data());
     QFile source(phrasePath(shippedData(), QStringLiteral("KAK")));
     if (!source.open(QIODevice::ReadOnly)) {
         state.SkipWithError("no shipped phrase file");
@@ -270,11 +278,11 @@ void BM_CountLineEnds(benchmark::State &state)
         buffer += lines;
     buffer.truncate(kReadBufferSize);
     for (auto _ : state)
-        benchmark::DoNotOptimize(countLineEnds(buffer));
+        benchmark::DoNotOptimize(countLineEnds(kernel, buffer.constData(), buffer.size(), false));
     state.SetBytesProcessed(state.iterations() * buffer.size());
 }
 
-BENCHMARK(BM_CountLineEnds);
+BENCHMARK(BM_CountLineEnds)->DenseRange(0, 2); // scalar, SSE2, AVX2
 BENCHMARK(BM_Poem)
     ->DenseRange(1, kTemplateCount)
     ->Iterations(kPoems)

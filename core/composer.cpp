@@ -3,9 +3,9 @@
 #include "composer.h"
 
 #include "candidate.h"
+#include "codepage.h"
 #include "datafile.h"
 #include "layout.h"
-#include "lines.h"
 #include "meter.h"
 
 #include <algorithm>
@@ -30,13 +30,6 @@ int templateNumber(QByteArrayView line)
         return 0;
     const char c = line.front();
     return (c >= '0' && c <= '9') ? c - '0' : 0;
-}
-
-bool readDataFile(const QString &path, QByteArray *bytes, DataError *error)
-{
-    // Regular files only, as every draw reads them: a FIFO or a device would
-    // block the reader or feed it without end.
-    return DataFile(path).readAll(bytes, error);
 }
 
 Composer::Composer(const QString &dataDir, RandomSource &random)

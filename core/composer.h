@@ -92,7 +92,4 @@ int templateNumber(QByteArrayView line);
 // one (it holds a NUL); not set for a good name.
 DataError slotNameError(const QString &dataDir, const QString &name);
 
-// Reads a whole file; on failure sets *error and returns false.
-bool readDataFile(const QString &path, QByteArray *bytes, DataError *error);
-
 } // namespace Vellicor

@@ -2,8 +2,8 @@
 
 #include "phrasescan.h"
 
+#include "codepage.h"
 #include "layout.h"
-#include "lines.h"
 #include "meter.h"
 
 #include <QDir>

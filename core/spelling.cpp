@@ -2,9 +2,9 @@
 
 #include "spelling.h"
 
+#include "codepage.h"
 #include "datafile.h"
 #include "layout.h"
-#include "lines.h"
 
 #include <QFile>
 #include <QFileInfo>

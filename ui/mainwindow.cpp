@@ -3,9 +3,9 @@
 #include "mainwindow.h"
 
 #include "aboutdialog.h"
+#include "codepage.h"
 #include "forms.h"
 #include "helpdialog.h"
-#include "lines.h"
 #include "saving.h"
 
 #include <QCoreApplication>

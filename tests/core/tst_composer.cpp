@@ -378,23 +378,6 @@ private Q_SLOTS:
         QCOMPARE(phrase, QStringLiteral("Бок"));
     }
 
-    void readDataFile_regularFilesOnly()
-    {
-        // The checker reads whole files through it, used by a template or not.
-        DataFolder data;
-        data.writePhrases(QStringLiteral("A"), QByteArray("a\r\n\0b", 5));
-        const QString fifo = data.filePath(QStringLiteral("DBFiles/F.txt"));
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QByteArray bytes;
-        DataError error;
-        QVERIFY(readDataFile(data.filePath(QStringLiteral("DBFiles/A.txt")), &bytes, &error));
-        QCOMPARE(bytes, QByteArray("a\r\n\0b", 5));
-        QVERIFY(!readDataFile(fifo, &bytes, &error));
-        QCOMPARE(error.kind, DataError::Kind::NotRegularFile);
-        QVERIFY(!readDataFile(data.filePath(QStringLiteral("DBFiles/GONE.txt")), &bytes, &error));
-        QCOMPARE(error.kind, DataError::Kind::FileMissing);
-    }
-
     void getPhrase_readsEditsAtOnce()
     {
         DataFolder data;

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The streaming reader against the in-memory line rules of lines.h, which
-// stay the reference: small buffers put every kind of line end across the
-// edge of a read. Then what is refused before any read, and that reading a
-// big file needs no memory in proportion to it.
+// The streaming reader against the in-memory line rules of the oracle, with
+// every scan kernel the machine has: small buffers put every kind of line end
+// across the edge of a read. Then what is refused before any read, and that
+// reading a big file needs no memory in proportion to it.
 #include "datafile.h"
 #include "datafolder.h"
-#include "lines.h"
+#include "linescan.h"
+#include "linesoracle.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -31,7 +32,7 @@ struct Line
     bool operator==(const Line &) const = default;
 };
 
-// How each line of data ends, as the in-memory reader splits it.
+// How each line of data ends, as the oracle splits it.
 QList<Line> referenceLines(const QByteArray &data)
 {
     QList<Line> lines;
@@ -46,6 +47,27 @@ QList<Line> referenceLines(const QByteArray &data)
         lines.append(Line{line.toByteArray(), kind});
     }
     return lines;
+}
+
+// Where the lines of data end, as the oracle splits it: the last byte of
+// each terminator (the LF of a CR LF).
+QList<qsizetype> referenceEnds(QByteArrayView data)
+{
+    QList<qsizetype> ends;
+    for (QByteArrayView line : splitLines(data)) {
+        const qsizetype at = line.data() + line.size() - data.data();
+        if (at < data.size())
+            ends.append(data[at] == '\r' && at + 1 < data.size() && data[at + 1] == '\n' ? at + 1
+                                                                                         : at);
+    }
+    return ends;
+}
+
+// Each row once for every kernel the machine runs.
+template <typename Row> void forEachKernel(const char *name, Row &&row)
+{
+    for (ScanKernel kernel : scanKernels())
+        row(QTest::addRow("%s, %s", name, scanKernelName(kernel).data()) << kernel);
 }
 
 // Random bytes thick with line ends, and some Windows-1251 letters.
@@ -83,8 +105,12 @@ class TestDataFile : public QObject
 private Q_SLOTS:
     void sameLinesAsInMemory_data()
     {
+        QTest::addColumn<ScanKernel>("kernel");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qsizetype>("bufferSize");
+        const auto row = [](const QByteArray &name, const QByteArray &bytes, qsizetype size) {
+            forEachKernel(name.constData(), [&](QTestData &data) { data << bytes << size; });
+        };
 
         const QList<QPair<const char *, QByteArray>> cases = {
             {"zero bytes", QByteArray()},
@@ -105,7 +131,7 @@ private Q_SLOTS:
         const qsizetype sizes[] = {1, 2, 3, 4, 5, 7, 16, 31, 32, 33, 64, 65, kReadBufferSize};
         for (const auto &[name, bytes] : cases) {
             for (qsizetype size : sizes)
-                QTest::addRow("%s, buffer %lld", name, qlonglong(size)) << bytes << size;
+                row(QByteArray(name) + ", buffer " + QByteArray::number(size), bytes, size);
         }
 
         // A CR at the last byte of a read, with an LF or another byte after
@@ -113,42 +139,42 @@ private Q_SLOTS:
         for (qsizetype size : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(64),
                                qsizetype(300), qsizetype(4096)}) {
             const QByteArray fill(size - 1, 'x');
-            QTest::addRow("CR LF across reads, buffer %lld", qlonglong(size))
-                << fill + "\r\nyy\r\nz" << size;
-            QTest::addRow("lone CR at the end of a read, buffer %lld", qlonglong(size))
-                << fill + "\ryy\rz\r" << size;
-            QTest::addRow("CR LF ending the file across reads, buffer %lld", qlonglong(size))
-                << fill + "\r\n"
-                << size;
-            QTest::addRow("lines longer than a read, buffer %lld", qlonglong(size))
-                << QByteArray(3 * size + 1, 'a') + "\r\n" + QByteArray(2 * size, 'b') + "\r"
-                << size;
+            const QByteArray buffer = ", buffer " + QByteArray::number(size);
+            row("CR LF across reads" + buffer, fill + "\r\nyy\r\nz", size);
+            row("lone CR at the end of a read" + buffer, fill + "\ryy\rz\r", size);
+            row("CR LF ending the file across reads" + buffer, fill + "\r\n", size);
+            row("lines longer than a read" + buffer,
+                QByteArray(3 * size + 1, 'a') + "\r\n" + QByteArray(2 * size, 'b') + "\r", size);
         }
 
-        // The counting works on blocks of 256 bytes within a read: line ends
-        // on both sides of a block's edge, far into a read.
+        // Seeking a line counts whole blocks of 1024 bytes within a read, and
+        // looks end by end only in the block that holds the end and in the
+        // last one: reads shorter than a block, of one, and of a few, with
+        // line ends on both sides of every block's edge.
         QByteArray edges;
         for (int line = 0; line < 40; ++line)
-            edges += QByteArray(255 - (line % 3), 'q') + (line % 2 ? "\r\n" : "\r");
-        for (qsizetype size : {qsizetype(256), qsizetype(257), qsizetype(1000), kReadBufferSize})
-            QTest::addRow("ends at block edges, buffer %lld", qlonglong(size)) << edges << size;
+            edges += QByteArray(1023 - (line % 3), 'q') + (line % 2 ? "\r\n" : "\r");
+        for (qsizetype size : {qsizetype(1000), qsizetype(1024), qsizetype(1025), qsizetype(2049),
+                               qsizetype(5000), kReadBufferSize})
+            row("ends at block edges, buffer " + QByteArray::number(size), edges, size);
 
         QRandomGenerator random(20240611);
         for (int i = 0; i < 24; ++i) {
             const qsizetype size = random.bounded(1, 6000);
             const qsizetype buffer = QList<qsizetype>{33, 64, 100, 257, 1024, 4096}[i % 6];
-            QTest::addRow("random %d: %lld bytes, buffer %lld", i, qlonglong(size),
-                          qlonglong(buffer))
-                << randomBytes(random, size) << buffer;
+            row(QByteArray::number(i) + ": random " + QByteArray::number(size) + " bytes, buffer " +
+                    QByteArray::number(buffer),
+                randomBytes(random, size), buffer);
         }
     }
     void sameLinesAsInMemory()
     {
+        QFETCH(ScanKernel, kernel);
         QFETCH(QByteArray, bytes);
         QFETCH(qsizetype, bufferSize);
         DataFolder data;
         data.write(QStringLiteral("f.txt"), bytes);
-        const DataFile file(data.filePath(QStringLiteral("f.txt")), bufferSize);
+        const DataFile file(data.filePath(QStringLiteral("f.txt")), bufferSize, kernel);
         const QList<Line> expected = referenceLines(bytes);
 
         QList<Line> got;
@@ -164,22 +190,6 @@ private Q_SLOTS:
         qsizetype count = -1;
         QVERIFY(file.countLines(&count, &error));
         QCOMPARE(count, expected.size());
-
-        QByteArray all;
-        QVERIFY(file.readAll(&all, &error));
-        QCOMPARE(all, bytes);
-
-        if (bufferSize == kReadBufferSize) {
-            // The free functions read through the same buffer.
-            qsizetype lines = 0;
-            QVERIFY(countLinesOfFile(file.path(), &lines, &error));
-            QCOMPARE(lines, expected.size());
-            QByteArray last;
-            bool found = false;
-            QVERIFY(lineOfFile(file.path(), expected.size(), &last, &found, &error));
-            QCOMPARE(found, !expected.isEmpty());
-            QCOMPARE(last, expected.isEmpty() ? QByteArray() : expected.back().text);
-        }
 
         for (qsizetype k = 0; k <= expected.size() + 1; ++k) {
             QByteArray line = "stale";
@@ -248,34 +258,65 @@ private Q_SLOTS:
         QCOMPARE(count, expected);
     }
 
-    void countsLineEndsInMemory_data()
+    void kernelsFindTheEnds_data()
     {
+        QTest::addColumn<ScanKernel>("kernel");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<qsizetype>("ends");
-        // Past 32 and 16 bytes the count goes by vector steps, which must
-        // agree with the bytes at every offset.
-        QTest::newRow("empty") << QByteArray() << qsizetype(0);
-        QTest::newRow("final CR is left open") << QByteArray("a\r") << qsizetype(0);
-        QTest::newRow("CR LF is one end") << QByteArray("\r\n") << qsizetype(1);
+        // Past 32 and 16 bytes the kernels go by vector steps, which must
+        // agree with the oracle at every offset.
+        const auto row = [](const char *name, const QByteArray &bytes) {
+            forEachKernel(name, [&](QTestData &data) { data << bytes; });
+        };
         const QByteArray crlf = QByteArray("\r\n").repeated(300);
-        QTest::newRow("600 bytes of CR LF") << crlf << qsizetype(300);
-        QTest::newRow("CR LF at odd offsets") << "x" + crlf << qsizetype(300);
-        QTest::newRow("lone CRs") << QByteArray("\r").repeated(100) + "y" << qsizetype(100);
-        QTest::newRow("over 255 vector steps")
-            << QByteArray("\n").repeated(20000) << qsizetype(20000);
+        row("empty", QByteArray());
+        row("final CR", QByteArray("a\r"));
+        row("CR LF", QByteArray("\r\n"));
+        row("600 bytes of CR LF", crlf);
+        row("CR LF at odd offsets", "x" + crlf);
+        row("lone CRs", QByteArray("\r").repeated(100) + "y");
+        row("CR CR LF and LF CR", QByteArray("a\r\r\nb\n\rc").repeated(20));
+        row("over 255 vector steps", QByteArray("\n").repeated(20000));
+        row("lone CRs over 255 vector steps", QByteArray("\rz").repeated(9000));
+        QRandomGenerator random(20250104);
+        row("random bytes", randomBytes(random, 3000));
     }
-    void countsLineEndsInMemory()
+    void kernelsFindTheEnds()
     {
+        QFETCH(ScanKernel, kernel);
         QFETCH(QByteArray, bytes);
-        QFETCH(qsizetype, ends);
-        QCOMPARE(countLineEnds(bytes), ends);
-        // The same from every start, against the line rules of lines.h.
-        for (qsizetype from = 0; from < std::min<qsizetype>(bytes.size(), 70); ++from) {
-            const QByteArrayView rest = QByteArrayView(bytes).sliced(from);
-            const qsizetype lines = countLines(rest);
-            const bool open = !rest.isEmpty() && rest.back() != '\n';
-            // An unterminated last line, or a final CR, is a line without a counted end.
-            QCOMPARE(countLineEnds(rest), lines - (open ? 1 : 0));
+        // From every start, with the byte after the range there to settle a
+        // CR at its end (more) or not.
+        const qsizetype starts = std::min<qsizetype>(bytes.size(), 70);
+        for (qsizetype from = 0; from <= starts; ++from) {
+            for (const bool more : {false, true}) {
+                const qsizetype n = bytes.size() - from - (more ? 1 : 0);
+                if (n < 0)
+                    continue;
+                const char *const p = bytes.constData() + from;
+                QList<qsizetype> expected = referenceEnds(QByteArrayView(p, more ? n + 1 : n));
+                while (!expected.isEmpty() &&
+                       (expected.back() >= n ||
+                        (!more && expected.back() == n - 1 && p[n - 1] == '\r')))
+                    expected.removeLast();
+                QCOMPARE(countLineEnds(kernel, p, n, more), expected.size());
+                // The first, the last, one past it and a spread between, by rank.
+                QList<qsizetype> ranks;
+                for (qsizetype rank = 1; rank < expected.size(); rank += 1 + expected.size() / 37)
+                    ranks.append(rank);
+                ranks << expected.size() << expected.size() + 1;
+                for (qsizetype rank : std::as_const(ranks)) {
+                    if (rank < 1)
+                        continue;
+                    qsizetype wanted = rank;
+                    const char *end = findLineEnd(kernel, p, n, &wanted, more);
+                    if (rank <= expected.size()) {
+                        QCOMPARE(end - p, expected[rank - 1]);
+                    } else {
+                        QVERIFY(!end);
+                        QCOMPARE(wanted, rank - expected.size());
+                    }
+                }
+            }
         }
     }
 
@@ -344,10 +385,6 @@ private Q_SLOTS:
         QByteArray line;
         bool found = false;
         QVERIFY(!file.lineAt(1, &line, &found, &error));
-        QCOMPARE(int(error.kind), kind);
-        error = {};
-        QByteArray all;
-        QVERIFY(!file.readAll(&all, &error));
         QCOMPARE(int(error.kind), kind);
         QVERIFY(!error.reason().isEmpty());
         if (socketFd >= 0)

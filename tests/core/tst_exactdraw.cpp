@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "candidate.h"
+#include "codepage.h"
 #include "composer.h"
 #include "datafolder.h"
 #include "exactdraw.h"
+#include "linesoracle.h"
 #include "meter.h"
 #include "templatefit.h"
 
