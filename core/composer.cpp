@@ -32,6 +32,22 @@ int templateNumber(QByteArrayView line)
     return (c >= '0' && c <= '9') ? c - '0' : 0;
 }
 
+qsizetype drawLineNumber(qsizetype count, RandomSource &random)
+{
+    if (count <= kMaxPhraseLines) {
+        // The window's draw, k = int(N * r + 1) for a single-precision r:
+        // exact in double, and every line equally likely at this size.
+        const float r = random.next();
+        return std::min(qsizetype(std::floor(double(count) * double(r) + 1.0)),
+                        std::max(count, qsizetype(1)));
+    }
+    // Past that a float's 24 bits leave lines out (in 2^25 lines every even
+    // one), so the same one value is taken whole: 64 bits scaled to N, which
+    // puts each line's chance within N / 2^64 of 1 / N.
+    __extension__ using Product = unsigned __int128;
+    return qsizetype((Product(random.nextBits()) * Product(count)) >> 64) + 1;
+}
+
 Composer::Composer(const QString &dataDir, RandomSource &random)
     : m_dataDir(dataDir), m_random(random)
 {}
@@ -83,10 +99,7 @@ bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
     if (!file.countLines(&count, error))
         return false;
 
-    const float r = m_random.next();
-    // Exact in double for any file that fits in memory; the bound is a guard.
-    const qsizetype k = std::min(qsizetype(std::floor(double(count) * double(r) + 1.0)),
-                                 std::max(count, qsizetype(1)));
+    const qsizetype k = drawLineNumber(count, m_random);
 
     QByteArray line;
     bool found = false;

@@ -84,6 +84,10 @@ private:
     QList<SlotDraw> m_draws;
 };
 
+// The line (1-based) that a draw takes from a file of count lines, from one
+// value of random; 1 for an empty file, which has no such line.
+qsizetype drawLineNumber(qsizetype count, RandomSource &random);
+
 // The number of a template line: its first character as a decimal digit,
 // 0 for anything else (a space, a letter, an empty line).
 int templateNumber(QByteArrayView line);

@@ -191,6 +191,68 @@ private Q_SLOTS:
         QVERIFY(highest <= 40000);
     }
 
+    void drawLineNumber_keepsTheWindowsDrawWithinTheLimit_data()
+    {
+        // The lines that a seed drew before draws past the limit were made
+        // uniform: within it nothing may change.
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<QList<qsizetype>>("lines");
+        using L = QList<qsizetype>;
+        QTest::newRow("empty file") << qsizetype(0) << L{1, 1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("one line") << qsizetype(1) << L{1, 1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("three lines") << qsizetype(3) << L{2, 2, 2, 2, 2, 2, 1, 1};
+        QTest::newRow("1000 lines") << qsizetype(1000) << L{355, 556, 514, 637, 423, 404, 280, 58};
+        QTest::newRow("32767 lines")
+            << kMaxPhraseLines << L{11608, 18213, 16838, 20856, 13848, 13230, 9167, 1882};
+    }
+    void drawLineNumber_keepsTheWindowsDrawWithinTheLimit()
+    {
+        QFETCH(qsizetype, count);
+        QFETCH(QList<qsizetype>, lines);
+        RandomSource random(20270104);
+        QList<qsizetype> drawn;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            drawn.append(drawLineNumber(count, random));
+        QCOMPARE(drawn, lines);
+    }
+
+    void drawLineNumber_uniformPastTheLimit_data()
+    {
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<int>("modulus");
+        // A float's 24 bits drew only odd lines from 2^25, and split 12.6 M
+        // lines 50/25/25 by their number mod 3.
+        QTest::newRow("2^25 lines by parity") << (qsizetype(1) << 25) << 2;
+        QTest::newRow("3 * 2^22 lines (12.6 M) mod 3") << (qsizetype(3) << 22) << 3;
+        QTest::newRow("2^40 + 1 lines mod 3") << (qsizetype(1) << 40) + 1 << 3;
+        QTest::newRow("just past the limit by parity") << kMaxPhraseLines + 1 << 2;
+    }
+    void drawLineNumber_uniformPastTheLimit()
+    {
+        QFETCH(qsizetype, count);
+        QFETCH(int, modulus);
+        RandomSource random(11);
+        RandomSource twin(11);
+        constexpr int kDraws = 6000;
+        QList<int> classes(modulus, 0);
+        for (int i = 0; i < kDraws; ++i) {
+            const qsizetype k = drawLineNumber(count, random);
+            QVERIFY(k >= 1 && k <= count);
+            ++classes[int(k % modulus)];
+            twin.next();
+        }
+        // Still one value a draw: the draws after these are those of before.
+        QCOMPARE(random.next(), twin.next());
+        // About 8 standard deviations of a fair split either way.
+        for (int c = 0; c < modulus; ++c)
+            QVERIFY2(qAbs(classes[c] - kDraws / modulus) < 300,
+                     qPrintable(QStringLiteral("%1 of %2 draws had k mod %3 = %4")
+                                    .arg(classes[c])
+                                    .arg(kDraws)
+                                    .arg(modulus)
+                                    .arg(c)));
+    }
+
     void failuresNameTheCause_data()
     {
         // setUp: what is done to a fresh data folder; dataDir: the folder
@@ -414,6 +476,11 @@ private Q_SLOTS:
         };
         QCOMPARE(run(42), run(42));
         QVERIFY(run(42) != run(43));
+        // And the poems of a seed stay what they were.
+        const QStringList first = run(42).mid(0, 3);
+        QCOMPARE(first, (QStringList{QStringLiteral("a4 b2\r\na4\r\nb1.\r\n"),
+                                     QStringLiteral("a4 b1\r\na3\r\nb2.\r\n"),
+                                     QStringLiteral("a2 b2\r\na1\r\nb2.\r\n")}));
     }
 
     void generate_data()
