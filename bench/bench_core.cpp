@@ -9,6 +9,7 @@
 #include "datafile.h"
 #include "layout.h"
 #include "linescan.h"
+#include "linesoracle.h"
 
 #include <QDir>
 #include <QFile>
