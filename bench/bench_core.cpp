@@ -7,9 +7,11 @@
 #include "candidate.h"
 #include "composer.h"
 #include "datafile.h"
+#include "exactdraw.h"
 #include "layout.h"
 #include "linescan.h"
 #include "linesoracle.h"
+#include "peakmemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,22 +172,27 @@ bool generateBase(const Base &base)
     return true;
 }
 
+// The base generated at the first run that needs it, so that a filter
+// spares the others, and template n loaded from it.
+bool prepare(benchmark::State &state, Base *base, Composer &composer, int n)
+{
+    if (!base->ready) {
+        if (!generateBase(*base)) {
+            state.SkipWithError("cannot generate the base");
+            return false;
+        }
+        base->ready = true;
+    }
+    return loadTemplate(state, composer, n);
+}
+
 // Candidate and both floors take turns within each iteration, so that all
 // see the same caches and clock; the iteration time is the candidate's.
 void BM_Candidate(benchmark::State &state, Base *base, int n)
 {
-    // Generated at the first run that needs it, so that a filter spares
-    // the others.
-    if (!base->ready) {
-        if (!generateBase(*base)) {
-            state.SkipWithError("cannot generate the base");
-            return;
-        }
-        base->ready = true;
-    }
     RandomSource random(n);
     Composer composer(base->dir, random);
-    if (!loadTemplate(state, composer, n))
+    if (!prepare(state, base, composer, n))
         return;
     const QStringList paths = slotPaths(composer);
     std::vector<QByteArray> names;
@@ -228,6 +235,31 @@ void BM_Candidate(benchmark::State &state, Base *base, int n)
         state.counters["qfile_ratio"] = candidateSeconds / qfileSeconds;
     }
     state.counters["reads"] = double(2 * paths.size());
+}
+
+// One exact draw of template n (the companion's --exact), which reads each
+// slot file twice; counter peak_kib: how far the peak resident size grew over
+// all the draws, which must not follow the size of the files.
+void BM_Exact(benchmark::State &state, Base *base, int n)
+{
+    RandomSource random(n);
+    Composer composer(base->dir, random);
+    if (!prepare(state, base, composer, n))
+        return;
+    PeakMemory peak;
+    const bool measured = peak.start();
+    for (auto _ : state) {
+        const ExactDraw drawn = drawExact(base->dir, composer.TemplateText(), random);
+        if (drawn.status != ExactDraw::Status::Accepted) {
+            state.SkipWithError(drawn.status == ExactDraw::Status::Failed
+                                    ? qPrintable(drawn.error.message())
+                                    : "the template never passes");
+            break;
+        }
+        benchmark::DoNotOptimize(drawn.poem.constData());
+    }
+    if (measured)
+        state.counters["peak_kib"] = double(peak.grownKib());
 }
 
 void BM_Poem(benchmark::State &state)
@@ -333,6 +365,8 @@ public:
                     name.erase(at);
             }
             const bool poem = name.rfind("BM_Poem/", 0) == 0;
+            if (!poem && name.rfind("BM_Candidate/", 0) != 0)
+                continue; // not in the table
             Row *row = find(poem ? "shipped/" + name.substr(8) : name.substr(13));
             if (!row)
                 continue;
@@ -433,6 +467,10 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(name.c_str(), BM_Candidate, &base, n)
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
+            const std::string exact = "BM_Exact/" + base.name + '/' + std::to_string(n);
+            benchmark::RegisterBenchmark(exact.c_str(), BM_Exact, &base, n)
+                ->Iterations(base.bytes > 0 ? 3 : 50)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -8,6 +8,7 @@
 #include "datafolder.h"
 #include "linescan.h"
 #include "linesoracle.h"
+#include "peakmemory.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -78,22 +79,6 @@ QByteArray randomBytes(QRandomGenerator &random, qsizetype size)
     for (char &c : bytes)
         c = alphabet[random.bounded(int(sizeof alphabet - 1))];
     return bytes;
-}
-
-qint64 statusKib(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field)))
-                .trimmed()
-                .split(' ')
-                .front()
-                .toLongLong();
-    }
-    return -1;
 }
 
 } // namespace
@@ -407,11 +392,8 @@ private Q_SLOTS:
             QVERIFY(file.seek(7 + kHole));
             QCOMPARE(file.write("\r\nlast"), 6);
         }
-        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-        QVERIFY2(clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1,
-                 "resetting the peak resident size needs /proc/self/clear_refs");
-        clearRefs.close();
-        const qint64 before = statusKib("VmRSS:");
+        PeakMemory peak;
+        QVERIFY2(peak.start(), "resetting the peak resident size needs /proc/self/clear_refs");
 
         const DataFile file(path);
         qsizetype count = 0;
@@ -424,8 +406,7 @@ private Q_SLOTS:
         QVERIFY(file.lineAt(3, &line, &found, nullptr) && found);
         QCOMPARE(line, QByteArray("last"));
 
-        const qint64 grown = statusKib("VmHWM:") - before;
-        QVERIFY(before > 0);
+        const qint64 grown = peak.grownKib();
         QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
     }
 };
