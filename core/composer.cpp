@@ -48,6 +48,18 @@ qsizetype drawLineNumber(qsizetype count, RandomSource &random)
     return qsizetype((Product(random.nextBits()) * Product(count)) >> 64) + 1;
 }
 
+bool readDrawnLine(const DataFile &file, const QString &name, qsizetype count, qsizetype k,
+                   SlotDraw *draw, DataError *error)
+{
+    QByteArray line;
+    bool found = false;
+    if (!file.lineAt(k, &line, &found, error))
+        return false;
+    *draw = SlotDraw{name, found ? k : 0, found ? fromWindows1251(line) : QString(),
+                     !found && count > 0 ? k : 0};
+    return true;
+}
+
 Composer::Composer(const QString &dataDir, RandomSource &random)
     : m_dataDir(dataDir), m_random(random)
 {}
@@ -100,13 +112,11 @@ bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
         return false;
 
     const qsizetype k = drawLineNumber(count, m_random);
-
-    QByteArray line;
-    bool found = false;
-    if (!file.lineAt(k, &line, &found, error))
+    SlotDraw draw;
+    if (!readDrawnLine(file, name, count, k, &draw, error))
         return false;
-    *phrase = found ? fromWindows1251(line) : QString();
-    m_draws.append(SlotDraw{name, found ? k : 0, *phrase});
+    *phrase = draw.phrase;
+    m_draws.append(draw);
     return true;
 }
 

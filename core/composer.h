@@ -21,6 +21,8 @@
 
 namespace Vellicor {
 
+class DataFile;
+
 // Asked after every askEvery candidates of a run: true goes on.
 using AskToContinue = std::function<bool()>;
 
@@ -28,8 +30,12 @@ using AskToContinue = std::function<bool()>;
 struct SlotDraw
 {
     QString name;       // the slot name; the file is DBFiles/name.txt
-    qsizetype line = 0; // 1-based; 0 when the file was empty and gave nothing
+    qsizetype line = 0; // 1-based; 0 when the file gave nothing
     QString phrase;     // as in the file, before lower-casing
+    // The line drawn from the count of the first reading when the second
+    // found no such line: the file changed between them. 0 otherwise, and
+    // for an empty file, which has no line to draw.
+    qsizetype lostLine = 0;
 };
 
 struct GenerationResult
@@ -87,6 +93,13 @@ private:
 // The line (1-based) that a draw takes from a file of count lines, from one
 // value of random; 1 for an empty file, which has no such line.
 qsizetype drawLineNumber(qsizetype count, RandomSource &random);
+
+// The second reading of a draw: line k of the file, whose first reading
+// counted count lines. When the line is gone (the file changed between the
+// readings) the phrase is empty, as for any k that no line has, and
+// draw->lostLine says so.
+bool readDrawnLine(const DataFile &file, const QString &name, qsizetype count, qsizetype k,
+                   SlotDraw *draw, DataError *error);
 
 // The number of a template line: its first character as a decimal digit,
 // 0 for anything else (a space, a letter, an empty line).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "composer.h"
+#include "datafile.h"
 #include "datafolder.h"
 #include "meter.h"
 
@@ -251,6 +252,49 @@ private Q_SLOTS:
                                     .arg(kDraws)
                                     .arg(modulus)
                                     .arg(c)));
+    }
+
+    void readDrawnLine_saysWhenTheFileChanged_data()
+    {
+        // The first reading counted count lines and k was drawn from them; the
+        // file as the second reading finds it.
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<qsizetype>("k");
+        QTest::addColumn<qsizetype>("line");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<qsizetype>("lostLine");
+        const QByteArray three("\xea\xee\xf2\r\n\xeb\xe8\xf1\r\n\xb8\xe6\r\n");
+        QTest::newRow("unchanged") << three << qsizetype(3) << qsizetype(2) << qsizetype(2)
+                                   << QStringLiteral("лис") << qsizetype(0);
+        QTest::newRow("lost the drawn line")
+            << QByteArray("\xea\xee\xf2\r\n") << qsizetype(3) << qsizetype(3) << qsizetype(0)
+            << QString() << qsizetype(3);
+        QTest::newRow("emptied") << QByteArray() << qsizetype(2) << qsizetype(1) << qsizetype(0)
+                                 << QString() << qsizetype(1);
+        QTest::newRow("empty, as counted") << QByteArray() << qsizetype(0) << qsizetype(1)
+                                           << qsizetype(0) << QString() << qsizetype(0);
+        QTest::newRow("grew from empty") << three << qsizetype(0) << qsizetype(1) << qsizetype(1)
+                                         << QStringLiteral("кот") << qsizetype(0);
+    }
+    void readDrawnLine_saysWhenTheFileChanged()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qsizetype, count);
+        QFETCH(qsizetype, k);
+        QFETCH(qsizetype, line);
+        QFETCH(QString, phrase);
+        QFETCH(qsizetype, lostLine);
+        DataFolder data;
+        data.writePhrases(QStringLiteral("A"), bytes);
+        SlotDraw draw;
+        DataError error;
+        QVERIFY(readDrawnLine(DataFile(data.filePath(QStringLiteral("DBFiles/A.txt"))),
+                              QStringLiteral("A"), count, k, &draw, &error));
+        QCOMPARE(draw.name, QStringLiteral("A"));
+        QCOMPARE(draw.line, line);
+        QCOMPARE(draw.phrase, phrase);
+        QCOMPARE(draw.lostLine, lostLine);
     }
 
     void failuresNameTheCause_data()
