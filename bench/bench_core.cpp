@@ -120,7 +120,7 @@ bool loadTemplate(benchmark::State &state, Composer &composer, int n)
 {
     DataError error;
     bool found = false;
-    if (!composer.LoadTemplate(n, &error, &found) || !found) {
+    if (!composer.LoadTemplate(n, error, &found) || !found) {
         state.SkipWithError(error.isSet() ? qPrintable(error.message())
                                           : "Templates.txt has no such template");
         return false;
@@ -138,7 +138,8 @@ bool generateBase(const Base &base)
     RandomSource random(0);
     for (int n : base.templates) {
         Composer composer(shippedData(), random);
-        if (!composer.LoadTemplate(n, nullptr))
+        DataError error;
+        if (!composer.LoadTemplate(n, error))
             return false;
         for (const QString &from : slotPaths(composer)) {
             const QString to = base.dir + from.sliced(shippedData().size());
@@ -207,7 +208,7 @@ void BM_Candidate(benchmark::State &state, Base *base, int n)
     DataError error;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        const bool built = composer.drawCandidate(&candidate, &error);
+        const bool built = composer.drawCandidate(&candidate, error);
         const double builtSeconds = secondsSince(start);
         benchmark::DoNotOptimize(candidate.constData());
 

@@ -231,7 +231,7 @@ int generate(const Settings &settings)
     PoemSource source(settings, random);
     DataError error;
     bool found = false;
-    if (!source.load(&error, &found)) {
+    if (!source.load(error, &found)) {
         writeError(error.message());
         return ExitData;
     }

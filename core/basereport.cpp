@@ -21,22 +21,23 @@ namespace {
 // The templates 1 to kTemplateCount as Templates.txt has them.
 bool loadTemplates(const QString &dataDir, BaseReport *report, QList<TemplateShape> *shapes)
 {
-    RandomSource unused(0);
-    Composer composer(dataDir, unused);
     for (int n = 1; n <= kTemplateCount; ++n) {
         TemplateReport t;
         t.number = n;
-        if (!composer.LoadTemplate(n, &report->error, &t.found))
+        const FoundTemplate loaded = loadTemplate(dataDir, n);
+        if (loaded.error.isSet()) {
+            report->error = loaded.error;
             return false;
-        if (t.found)
-            t.text = composer.TemplateText();
+        }
+        t.found = loaded.found;
+        t.text = loaded.text;
         shapes->append(t.found ? templateShape(t.text) : TemplateShape{});
         report->templates.append(t);
     }
     return true;
 }
 
-bool phraseFolderReadable(const QString &dataDir, DataError *error)
+bool phraseFolderReadable(const QString &dataDir, DataError &error)
 {
     const QString folder = phraseFolderPath(dataDir);
     const QFileInfo info(folder);
@@ -44,11 +45,11 @@ bool phraseFolderReadable(const QString &dataDir, DataError *error)
         return true;
     using Kind = DataError::Kind;
     if (info.isDir())
-        *error = DataError{Kind::NoAccess, folder, {}};
+        error = DataError{Kind::NoAccess, folder, {}};
     else if (info.exists())
-        *error = DataError{Kind::NotAFolder, folder, QDir::toNativeSeparators(folder)};
+        error = DataError{Kind::NotAFolder, folder, QDir::toNativeSeparators(folder)};
     else
-        *error = DataError{Kind::FolderMissing, folder, {}};
+        error = DataError{Kind::FolderMissing, folder, {}};
     return false;
 }
 
@@ -172,7 +173,7 @@ BaseReport checkBase(const QString &dataDir)
     QList<TemplateShape> shapes;
     if (!loadTemplates(dataDir, &report, &shapes))
         return report;
-    if (!phraseFolderReadable(dataDir, &report.error)) {
+    if (!phraseFolderReadable(dataDir, report.error)) {
         report.templates.clear();
         return report;
     }

@@ -49,7 +49,7 @@ qsizetype drawLineNumber(qsizetype count, RandomSource &random)
 }
 
 bool readDrawnLine(const DataFile &file, const QString &name, qsizetype count, qsizetype k,
-                   SlotDraw *draw, DataError *error)
+                   SlotDraw *draw, DataError &error)
 {
     QByteArray line;
     bool found = false;
@@ -74,34 +74,47 @@ QString Composer::phrasePath(const QString &name) const
     return Vellicor::phrasePath(m_dataDir, name);
 }
 
-bool Composer::LoadTemplate(int n, DataError *error, bool *found)
+FoundTemplate loadTemplate(const QString &dataDir, int n)
 {
     // Only the line that wins is decoded; its number byte is ASCII either way.
+    FoundTemplate result;
     QByteArray last;
-    bool matched = false;
-    if (!forEachLineOfFile(
-            templatesPath(),
-            [&](QByteArrayView line, LineEnd) {
-                if (templateNumber(line) == n) {
-                    last = line.size() > 1 ? line.sliced(1).toByteArray() : QByteArray();
-                    matched = true;
-                }
-                return true;
-            },
-            error))
+    const bool read = forEachLineOfFile(
+        templatesPath(dataDir),
+        [&](QByteArrayView line, LineEnd) {
+            if (templateNumber(line) == n) {
+                last = line.size() > 1 ? line.sliced(1).toByteArray() : QByteArray();
+                result.found = true;
+            }
+            return true;
+        },
+        result.error);
+    if (!read)
+        result.found = false;
+    else if (result.found)
+        result.text = fromWindows1251(last);
+    return result;
+}
+
+bool Composer::LoadTemplate(int n, DataError &error, bool *found)
+{
+    const FoundTemplate loaded = loadTemplate(m_dataDir, n);
+    if (loaded.error.isSet()) {
+        error = loaded.error;
         return false;
-    if (matched)
-        m_templateText = fromWindows1251(last);
+    }
+    if (loaded.found)
+        m_templateText = loaded.text;
     if (found)
-        *found = matched;
+        *found = loaded.found;
     return true;
 }
 
-bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
+bool Composer::GetPhrase(const QString &name, QString *phrase, DataError &error)
 {
     const QString path = phrasePath(name);
     if (const DataError bad = slotNameError(m_dataDir, name); bad.isSet()) {
-        *error = bad;
+        error = bad;
         return false;
     }
 
@@ -120,7 +133,7 @@ bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
     return true;
 }
 
-bool Composer::drawCandidate(QString *candidate, DataError *error)
+bool Composer::drawCandidate(QString *candidate, DataError &error)
 {
     m_draws.clear();
     return expandTemplate(
@@ -137,11 +150,13 @@ GenerationResult Composer::Generate(bool checkMeter, const AskToContinue &askToC
     int attempts = 0;
     while (!CheckHokku(candidate)) {
         ++attempts;
-        if (!drawCandidate(&candidate, &result.error)) {
+        if (!drawCandidate(&candidate, result.error)) {
             result.status = GenerationResult::Status::Failed;
             return result;
         }
         ++result.candidates;
+        if (!checkMeter)
+            break;
         if (attempts >= askEvery) {
             if (!askToContinue()) {
                 result.status = GenerationResult::Status::Stopped;
@@ -149,8 +164,6 @@ GenerationResult Composer::Generate(bool checkMeter, const AskToContinue &askToC
             }
             attempts = 0;
         }
-        if (!checkMeter)
-            break;
     }
     result.status = GenerationResult::Status::Accepted;
     result.poem = candidate;

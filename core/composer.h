@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// Naming: a name the window's definition gives keeps it; all that the core adds is camelCase.
+
 // The generation core: template store, phrase drawing and the generation run.
 //
 // A poem is made by loading a numbered template (LoadTemplate), filling its
@@ -7,6 +9,10 @@
 // repeating until the meter check passes (Generate). Every draw reads its
 // phrase file afresh, so edits to the base take effect at once. Failures are
 // returned as DataError values; what the user sees is the caller's business.
+//
+// The names so kept: LoadTemplate, TemplateText, GetPhrase and Generate here,
+// CheckHokku in meter.h; ui/ gives the window's controls theirs (frm_Vellicor,
+// btn_Generate and the rest) as objectNames.
 #pragma once
 
 #include "dataerror.h"
@@ -64,22 +70,23 @@ public:
 
     // Sets TemplateText to the text of the last line numbered n. Keeps it when
     // no line is (then *found is false), or when the file fails (then the
-    // result is false and *error is set).
-    bool LoadTemplate(int n, DataError *error, bool *found = nullptr);
+    // result is false and error is set).
+    bool LoadTemplate(int n, DataError &error, bool *found = nullptr);
     const QString &TemplateText() const { return m_templateText; }
 
     // The draws of the candidate built last, in the order of the slots.
     const QList<SlotDraw> &lastDraws() const { return m_draws; }
 
     // One random line of DBFiles/name.txt; an empty file gives an empty phrase.
-    bool GetPhrase(const QString &name, QString *phrase, DataError *error);
+    bool GetPhrase(const QString &name, QString *phrase, DataError &error);
 
     // One candidate from TemplateText, every slot drawn from its file.
-    bool drawCandidate(QString *candidate, DataError *error);
+    bool drawCandidate(QString *candidate, DataError &error);
 
-    // Builds candidates until one passes (or the first one, with checkMeter
-    // off). After every askEvery (at least 1) candidates askToContinue is asked
-    // before the last of them is checked; No drops it and ends with nothing.
+    // Builds candidates until one passes. After every askEvery (at least 1)
+    // candidates askToContinue is asked before the last of them is checked;
+    // No drops it and ends with nothing. With checkMeter off the first
+    // candidate is the poem, and nothing is asked.
     GenerationResult Generate(bool checkMeter, const AskToContinue &askToContinue,
                               int askEvery = kAskEvery);
 
@@ -99,7 +106,17 @@ qsizetype drawLineNumber(qsizetype count, RandomSource &random);
 // readings) the phrase is empty, as for any k that no line has, and
 // draw->lostLine says so.
 bool readDrawnLine(const DataFile &file, const QString &name, qsizetype count, qsizetype k,
-                   SlotDraw *draw, DataError *error);
+                   SlotDraw *draw, DataError &error);
+
+// Template n as Templates.txt in dataDir holds it: the text of its last line
+// numbered n, without the number.
+struct FoundTemplate
+{
+    DataError error;    // set when the file cannot be read
+    bool found = false; // some line is numbered n
+    QString text;
+};
+FoundTemplate loadTemplate(const QString &dataDir, int n);
 
 // The number of a template line: its first character as a decimal digit,
 // 0 for anything else (a space, a letter, an empty line).

@@ -25,12 +25,12 @@ namespace {
 class Descriptor
 {
 public:
-    Descriptor(const QString &path, const QByteArray &name, DataError *error)
+    Descriptor(const QString &path, const QByteArray &name, DataError &error)
         : m_path(path), m_error(error)
     {
         // A NUL would end the name early and open another file.
         if (name.contains('\0')) {
-            *error = DataError{DataError::Kind::BadName, path, {}};
+            error = DataError{DataError::Kind::BadName, path, {}};
             return;
         }
         // O_NONBLOCK: opening a FIFO must not wait for a writer.
@@ -38,18 +38,18 @@ public:
             m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         } while (m_fd < 0 && errno == EINTR);
         if (m_fd < 0) {
-            *error = fileError(path, errno);
+            error = fileError(path, errno);
             return;
         }
         struct stat info;
         if (::fstat(m_fd, &info) != 0) {
-            *error = fileError(path, errno);
+            error = fileError(path, errno);
             close();
         } else if (S_ISDIR(info.st_mode)) {
-            *error = DataError{DataError::Kind::IsFolder, path, {}};
+            error = DataError{DataError::Kind::IsFolder, path, {}};
             close();
         } else if (!S_ISREG(info.st_mode)) {
-            *error = DataError{DataError::Kind::NotRegularFile, path, {}};
+            error = DataError{DataError::Kind::NotRegularFile, path, {}};
             close();
         } else {
             m_size = qint64(info.st_size);
@@ -81,7 +81,7 @@ public:
                 continue;
             DataError failed = fileError(m_path, errno);
             failed.kind = DataError::Kind::ReadFailed;
-            *m_error = failed;
+            m_error = failed;
             return -1;
         }
     }
@@ -95,7 +95,7 @@ private:
     }
 
     const QString &m_path;
-    DataError *m_error;
+    DataError &m_error;
     int m_fd = -1;
     qint64 m_size = 0;
     qint64 m_done = 0;
@@ -174,7 +174,7 @@ DataFile::DataFile(const QString &path, qsizetype bufferSize, ScanKernel kernel)
       m_bufferSize(std::max<qsizetype>(bufferSize, 1)), m_kernel(kernel)
 {}
 
-bool DataFile::forEachLine(const LineVisitor &visit, DataError *error) const
+bool DataFile::forEachLine(const LineVisitor &visit, DataError &error) const
 {
     Descriptor file(m_path, m_name, error);
     if (!file.isOpen())
@@ -241,7 +241,7 @@ bool DataFile::forEachLine(const LineVisitor &visit, DataError *error) const
     return true;
 }
 
-bool DataFile::countLines(qsizetype *count, DataError *error) const
+bool DataFile::countLines(qsizetype *count, DataError &error) const
 {
     Descriptor file(m_path, m_name, error);
     if (!file.isOpen())
@@ -269,7 +269,7 @@ bool DataFile::countLines(qsizetype *count, DataError *error) const
     return true;
 }
 
-bool DataFile::lineAt(qsizetype k, QByteArray *line, bool *found, DataError *error) const
+bool DataFile::lineAt(qsizetype k, QByteArray *line, bool *found, DataError &error) const
 {
     Descriptor file(m_path, m_name, error);
     if (!file.isOpen())
@@ -320,7 +320,7 @@ bool DataFile::lineAt(qsizetype k, QByteArray *line, bool *found, DataError *err
     return true;
 }
 
-bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError *error)
+bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError &error)
 {
     return DataFile(path).forEachLine(visit, error);
 }

@@ -50,10 +50,10 @@ public:
 
     const QString &path() const { return m_path; }
 
-    bool forEachLine(const LineVisitor &visit, DataError *error) const;
-    bool countLines(qsizetype *count, DataError *error) const;
+    bool forEachLine(const LineVisitor &visit, DataError &error) const;
+    bool countLines(qsizetype *count, DataError &error) const;
     // Line k (1-based); *found is false when the file has fewer than k lines.
-    bool lineAt(qsizetype k, QByteArray *line, bool *found, DataError *error) const;
+    bool lineAt(qsizetype k, QByteArray *line, bool *found, DataError &error) const;
 
 private:
     QString m_path;
@@ -62,7 +62,7 @@ private:
     ScanKernel m_kernel;
 };
 
-bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError *error);
+bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError &error);
 
 // Classifies a failed open or read of path from its errno.
 DataError fileError(const QString &path, int errorNumber);

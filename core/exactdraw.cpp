@@ -26,10 +26,10 @@ struct SlotFile
     SlotTable table;
 };
 
-bool readSlotFile(const QString &dataDir, const QString &name, SlotFile *file, DataError *error)
+bool readSlotFile(const QString &dataDir, const QString &name, SlotFile *file, DataError &error)
 {
-    *error = slotNameError(dataDir, name);
-    if (error->isSet())
+    error = slotNameError(dataDir, name);
+    if (error.isSet())
         return false;
     qsizetype lines = 0;
     const bool read = forEachPhrase(
@@ -43,7 +43,7 @@ bool readSlotFile(const QString &dataDir, const QString &name, SlotFile *file, D
     if (read)
         file->table.finish(lines);
     else
-        file->table.error = *error;
+        file->table.error = error;
     return read;
 }
 
@@ -183,7 +183,7 @@ using WantedLines = QHash<QPair<qsizetype, qsizetype>, QList<qsizetype>>;
 // Finds the line and phrase of every draw with a rank, each file read once
 // more; line stays 0 for the others.
 bool fetchPhrases(const QString &dataDir, const QList<qsizetype> &vowels,
-                  const QList<qsizetype> &ranks, QList<SlotDraw> *draws, DataError *error)
+                  const QList<qsizetype> &ranks, QList<SlotDraw> *draws, DataError &error)
 {
     QHash<QString, WantedLines> wanted;
     for (qsizetype d = 0; d < draws->size(); ++d) {
@@ -211,7 +211,7 @@ bool fetchPhrases(const QString &dataDir, const QList<qsizetype> &vowels,
             return false;
         if (!lines.isEmpty()) {
             // The file lost lines between the two readings.
-            *error = DataError{DataError::Kind::ReadFailed, phrasePath(dataDir, it.key()), {}};
+            error = DataError{DataError::Kind::ReadFailed, phrasePath(dataDir, it.key()), {}};
             return false;
         }
     }
@@ -233,7 +233,7 @@ ExactDraw drawExact(const QString &dataDir, const QString &templateText, RandomS
         if (files.contains(name))
             continue;
         SlotFile &file = files[name];
-        if (!readSlotFile(dataDir, name, &file, &result.error))
+        if (!readSlotFile(dataDir, name, &file, result.error))
             return result;
         tables.insert(name, file.table);
     }
@@ -270,7 +270,7 @@ ExactDraw drawExact(const QString &dataDir, const QString &templateText, RandomS
         ranks.append(drawRank(files[name], counts[d], random));
         result.draws.append(SlotDraw{name, 0, {}});
     }
-    if (!fetchPhrases(dataDir, counts, ranks, &result.draws, &result.error))
+    if (!fetchPhrases(dataDir, counts, ranks, &result.draws, result.error))
         return result;
 
     qsizetype next = 0;

@@ -114,7 +114,7 @@ void checkTemplate(const TemplateReport &t, Composer &composer)
 
     DataError error;
     bool found = false;
-    FUZZ_CHECK(composer.LoadTemplate(t.number, &error, &found));
+    FUZZ_CHECK(composer.LoadTemplate(t.number, error, &found));
     FUZZ_CHECK(found == t.found);
     if (!found)
         return;
@@ -122,7 +122,7 @@ void checkTemplate(const TemplateReport &t, Composer &composer)
     const bool allPass = t.combinations.value == t.total.value && !t.total.isSaturated();
     for (int i = 0; i < kTries; ++i) {
         QString candidate;
-        if (!composer.drawCandidate(&candidate, &error)) {
+        if (!composer.drawCandidate(&candidate, error)) {
             FUZZ_CHECK(!t.canPass()); // a slot that cannot be drawn
             return;
         }

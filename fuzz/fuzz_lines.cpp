@@ -59,10 +59,10 @@ void checkStreaming(QByteArrayView bytes, const QList<QByteArrayView> &lines)
             ++k;
             return true;
         },
-        &error));
+        error));
     FUZZ_CHECK(k == lines.size());
     qsizetype count = -1;
-    FUZZ_CHECK(file.countLines(&count, &error) && count == lines.size());
+    FUZZ_CHECK(file.countLines(&count, error) && count == lines.size());
     FUZZ_CHECK(countLineEnds(kernel, bytes.data(), bytes.size(), false) +
                    (!bytes.isEmpty() && bytes.back() != '\n' ? 1 : 0) ==
                lines.size());
@@ -70,7 +70,7 @@ void checkStreaming(QByteArrayView bytes, const QList<QByteArrayView> &lines)
     for (qsizetype n = 0; n <= lines.size() + 1; n += (n == 0 || n >= lines.size()) ? 1 : step) {
         QByteArray line;
         bool found = false;
-        FUZZ_CHECK(file.lineAt(n, &line, &found, &error));
+        FUZZ_CHECK(file.lineAt(n, &line, &found, error));
         const bool exists = n >= 1 && n <= lines.size();
         FUZZ_CHECK(found == exists && line == (exists ? lines[n - 1] : QByteArrayView()));
     }

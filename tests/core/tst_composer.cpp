@@ -14,6 +14,8 @@ using namespace Vellicor;
 
 namespace {
 
+// Template n through the window's LoadTemplate, which must agree with the
+// core's loadTemplate (or "<disagree>").
 QString loaded(const QByteArray &templates, int n)
 {
     DataFolder data;
@@ -22,7 +24,12 @@ QString loaded(const QByteArray &templates, int n)
     Composer composer(data.path(), random);
     DataError error;
     bool found = false;
-    if (!composer.LoadTemplate(n, &error, &found))
+    const bool read = composer.LoadTemplate(n, error, &found);
+    const FoundTemplate direct = loadTemplate(data.path(), n);
+    if (direct.error.isSet() == read || direct.found != found ||
+        (found && direct.text != composer.TemplateText()))
+        return QStringLiteral("<disagree>");
+    if (!read)
         return QStringLiteral("<error>");
     return found ? composer.TemplateText() : QStringLiteral("<none>");
 }
@@ -85,15 +92,15 @@ private Q_SLOTS:
         Composer composer(data.path(), random);
         DataError error;
         bool found = true;
-        QVERIFY(composer.LoadTemplate(1, &error, &found) && found);
-        QVERIFY(composer.LoadTemplate(6, &error, &found));
+        QVERIFY(composer.LoadTemplate(1, error, &found) && found);
+        QVERIFY(composer.LoadTemplate(6, error, &found));
         QVERIFY(!found);
         QCOMPARE(composer.TemplateText(), QStringLiteral("one"));
         QVERIFY(!error.isSet());
 
         // Read afresh each time: an edit takes effect at the next load.
         data.writeTemplates("1edited\r\n");
-        QVERIFY(composer.LoadTemplate(1, &error));
+        QVERIFY(composer.LoadTemplate(1, error));
         QCOMPARE(composer.TemplateText(), QStringLiteral("edited"));
     }
 
@@ -103,23 +110,23 @@ private Q_SLOTS:
         data.writeTemplates("1one\r\n");
         RandomSource random(1);
         Composer composer(data.path(), random);
-        QVERIFY(composer.LoadTemplate(1, nullptr));
+        DataError error;
+        QVERIFY(composer.LoadTemplate(1, error));
 
         const QString path = data.filePath(QStringLiteral("Templates.txt"));
         QFile::remove(path);
-        DataError error;
-        QVERIFY(!composer.LoadTemplate(1, &error));
+        QVERIFY(!composer.LoadTemplate(1, error));
         QCOMPARE(error.kind, DataError::Kind::FileMissing);
         QCOMPARE(error.path, path);
         QVERIFY(error.message().contains(path));
         QCOMPARE(composer.TemplateText(), QStringLiteral("one"));
 
         QDir(data.path()).mkdir(QStringLiteral("Templates.txt"));
-        QVERIFY(!composer.LoadTemplate(1, &error));
+        QVERIFY(!composer.LoadTemplate(1, error));
         QCOMPARE(error.kind, DataError::Kind::IsFolder);
 
         Composer nowhere(data.filePath(QStringLiteral("gone/deeper")), random);
-        QVERIFY(!nowhere.LoadTemplate(1, &error));
+        QVERIFY(!nowhere.LoadTemplate(1, error));
         QCOMPARE(error.kind, DataError::Kind::FolderMissing);
         QVERIFY(error.message().contains(data.filePath(QStringLiteral("gone"))));
     }
@@ -150,7 +157,7 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i) {
             QString phrase = QStringLiteral("stale");
             DataError error;
-            QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, &error));
+            QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, error));
             QVERIFY2(possible.contains(phrase), qPrintable(phrase));
             seen.insert(phrase);
         }
@@ -163,10 +170,11 @@ private Q_SLOTS:
         data.writePhrases(QStringLiteral("X"), "a\r\nb\r\nc\r\n");
         RandomSource random(2024);
         Composer composer(data.path(), random);
+        DataError error;
         QHash<QString, int> counts;
         QString phrase;
         for (int i = 0; i < 3000; ++i) {
-            QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, nullptr));
+            QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, error));
             ++counts[phrase];
         }
         for (const QString &line : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
@@ -182,10 +190,11 @@ private Q_SLOTS:
         data.writePhrases(QStringLiteral("BIG"), bytes);
         RandomSource random(3);
         Composer composer(data.path(), random);
+        DataError error;
         int highest = 0;
         QString phrase;
         for (int i = 0; i < 200; ++i) {
-            QVERIFY(composer.GetPhrase(QStringLiteral("BIG"), &phrase, nullptr));
+            QVERIFY(composer.GetPhrase(QStringLiteral("BIG"), &phrase, error));
             highest = qMax(highest, phrase.toInt());
         }
         QVERIFY(highest > 32767);
@@ -290,7 +299,7 @@ private Q_SLOTS:
         SlotDraw draw;
         DataError error;
         QVERIFY(readDrawnLine(DataFile(data.filePath(QStringLiteral("DBFiles/A.txt"))),
-                              QStringLiteral("A"), count, k, &draw, &error));
+                              QStringLiteral("A"), count, k, &draw, error));
         QCOMPARE(draw.name, QStringLiteral("A"));
         QCOMPARE(draw.line, line);
         QCOMPARE(draw.phrase, phrase);
@@ -403,10 +412,10 @@ private Q_SLOTS:
         Composer composer(dataDir.isEmpty() ? data.path() : data.filePath(dataDir), random);
         DataError error;
         if (slot.isEmpty()) {
-            QVERIFY(!composer.LoadTemplate(1, &error));
+            QVERIFY(!composer.LoadTemplate(1, error));
         } else {
             QString phrase = QStringLiteral("kept");
-            QVERIFY(!composer.GetPhrase(slot, &phrase, &error));
+            QVERIFY(!composer.GetPhrase(slot, &phrase, error));
             QCOMPARE(phrase, QStringLiteral("kept"));
         }
         QCOMPARE(int(error.kind), kind);
@@ -480,7 +489,7 @@ private Q_SLOTS:
         Composer composer(data.path(), random);
         QString phrase;
         DataError error;
-        QVERIFY2(composer.GetPhrase(slot, &phrase, &error), qPrintable(error.message()));
+        QVERIFY2(composer.GetPhrase(slot, &phrase, error), qPrintable(error.message()));
         QCOMPARE(phrase, QStringLiteral("Бок"));
     }
 
@@ -490,11 +499,12 @@ private Q_SLOTS:
         data.writePhrases(QStringLiteral("X"), "before\r\n");
         RandomSource random(1);
         Composer composer(data.path(), random);
+        DataError error;
         QString phrase;
-        QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, nullptr));
+        QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, error));
         QCOMPARE(phrase, QStringLiteral("before"));
         data.writePhrases(QStringLiteral("X"), "after");
-        QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, nullptr));
+        QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, error));
         QCOMPARE(phrase, QStringLiteral("after"));
         QCOMPARE(composer.lastDraws().size(), 2);
         QCOMPARE(composer.lastDraws().back().line, 1);
@@ -509,11 +519,12 @@ private Q_SLOTS:
         auto run = [&](quint64 seed) {
             RandomSource random(seed);
             Composer composer(data.path(), random);
-            composer.LoadTemplate(1, nullptr);
+            DataError error;
+            composer.LoadTemplate(1, error);
             QStringList poems;
             QString candidate;
             for (int i = 0; i < 20; ++i) {
-                composer.drawCandidate(&candidate, nullptr);
+                composer.drawCandidate(&candidate, error);
                 poems.append(candidate);
             }
             return poems;
@@ -531,6 +542,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("templateText");
         QTest::addColumn<bool>("checkMeter");
+        QTest::addColumn<int>("askEvery");
         QTest::addColumn<QList<bool>>("answers");
         QTest::addColumn<int>("status");
         QTest::addColumn<qint64>("candidates");
@@ -539,18 +551,26 @@ private Q_SLOTS:
         const QByteArray fits = "{FIVE}/{SEVEN}/{FIVE}.";
         const QByteArray twoLines = "{FIVE}/{SEVEN}.";
         QTest::newRow("fitting: the first candidate passes")
-            << fits << true << QList<bool>{} << int(S::Accepted) << qint64(1);
+            << fits << true << kAskEvery << QList<bool>{} << int(S::Accepted) << qint64(1);
         QTest::newRow("meter off: one candidate, unchecked")
-            << twoLines << false << QList<bool>{} << int(S::Accepted) << qint64(1);
+            << twoLines << false << kAskEvery << QList<bool>{} << int(S::Accepted) << qint64(1);
+        // A question would get No here: the first candidate is taken before it.
+        QTest::newRow("meter off, asking after every candidate: nothing asked")
+            << twoLines << false << 1 << QList<bool>{} << int(S::Accepted) << qint64(1);
+        QTest::newRow("fitting, asking after every candidate: asked once, Yes")
+            << fits << true << 1 << QList<bool>{true} << int(S::Accepted) << qint64(1);
         QTest::newRow("never fits: asked after 1001, No")
-            << twoLines << true << QList<bool>{false} << int(S::Stopped) << qint64(1001);
+            << twoLines << true << kAskEvery << QList<bool>{false} << int(S::Stopped)
+            << qint64(1001);
         QTest::newRow("never fits: Yes, then No after 1001 more")
-            << twoLines << true << QList<bool>{true, false} << int(S::Stopped) << qint64(2002);
+            << twoLines << true << kAskEvery << QList<bool>{true, false} << int(S::Stopped)
+            << qint64(2002);
     }
     void generate()
     {
         QFETCH(QByteArray, templateText);
         QFETCH(bool, checkMeter);
+        QFETCH(int, askEvery);
         QFETCH(QList<bool>, answers);
         QFETCH(int, status);
         QFETCH(qint64, candidates);
@@ -562,11 +582,12 @@ private Q_SLOTS:
         data.writePhraseLines(QStringLiteral("SEVEN"), {QStringLiteral("ветер качает сосну")});
         RandomSource random(5);
         Composer composer(data.path(), random);
-        QVERIFY(composer.LoadTemplate(1, nullptr));
+        DataError error;
+        QVERIFY(composer.LoadTemplate(1, error));
 
         QList<bool> remaining = answers;
         const GenerationResult result = composer.Generate(
-            checkMeter, [&] { return !remaining.isEmpty() && remaining.takeFirst(); });
+            checkMeter, [&] { return !remaining.isEmpty() && remaining.takeFirst(); }, askEvery);
         QCOMPARE(int(result.status), status);
         QCOMPARE(result.candidates, candidates);
         QVERIFY(remaining.isEmpty());
@@ -587,7 +608,8 @@ private Q_SLOTS:
         data.writePhraseLines(QStringLiteral("SEVEN"), {QStringLiteral("ветер качает сосну")});
         RandomSource random(5);
         Composer composer(data.path(), random);
-        QVERIFY(composer.LoadTemplate(1, nullptr));
+        DataError error;
+        QVERIFY(composer.LoadTemplate(1, error));
 
         // Yes: the candidate built before the question is checked and taken.
         GenerationResult result = composer.Generate(
@@ -609,7 +631,8 @@ private Q_SLOTS:
         data.writePhraseLines(QStringLiteral("FIVE"), {QStringLiteral("тихо дремлет кот")});
         RandomSource random(5);
         Composer composer(data.path(), random);
-        QVERIFY(composer.LoadTemplate(1, nullptr));
+        DataError error;
+        QVERIFY(composer.LoadTemplate(1, error));
         const QString path = data.filePath(QStringLiteral("DBFiles/FIVE.txt"));
         const GenerationResult result = composer.Generate(
             true, [&] { return QFile::remove(path); }, 10);
@@ -627,7 +650,8 @@ private Q_SLOTS:
         data.writePhraseLines(QStringLiteral("FIVE"), {QStringLiteral("тихо дремлет кот")});
         RandomSource random(5);
         Composer composer(data.path(), random);
-        QVERIFY(composer.LoadTemplate(1, nullptr));
+        DataError error;
+        QVERIFY(composer.LoadTemplate(1, error));
         int asked = 0;
         const GenerationResult result = composer.Generate(true, [&] { return ++asked, true; });
         QCOMPARE(result.status, GenerationResult::Status::Failed);

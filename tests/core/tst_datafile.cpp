@@ -169,17 +169,17 @@ private Q_SLOTS:
                 got.append(Line{line.toByteArray(), end});
                 return true;
             },
-            &error));
+            error));
         QVERIFY(got == expected);
 
         qsizetype count = -1;
-        QVERIFY(file.countLines(&count, &error));
+        QVERIFY(file.countLines(&count, error));
         QCOMPARE(count, expected.size());
 
         for (qsizetype k = 0; k <= expected.size() + 1; ++k) {
             QByteArray line = "stale";
             bool found = true;
-            QVERIFY(file.lineAt(k, &line, &found, &error));
+            QVERIFY(file.lineAt(k, &line, &found, error));
             const bool exists = k >= 1 && k <= expected.size();
             QCOMPARE(found, exists);
             QCOMPARE(line, exists ? expected[k - 1].text : QByteArray());
@@ -193,13 +193,14 @@ private Q_SLOTS:
         data.write(QStringLiteral("f.txt"), "a\r\nb\r\nc\r\n");
         for (qsizetype size : {qsizetype(1), qsizetype(2), kReadBufferSize}) {
             QList<QByteArray> seen;
+            DataError error;
             QVERIFY(DataFile(data.filePath(QStringLiteral("f.txt")), size)
                         .forEachLine(
                             [&](QByteArrayView line, LineEnd) {
                                 seen.append(line.toByteArray());
                                 return seen.size() < 2;
                             },
-                            nullptr));
+                            error));
             QCOMPARE(seen, (QList<QByteArray>{"a", "b"}));
         }
     }
@@ -212,17 +213,19 @@ private Q_SLOTS:
         data.write(QStringLiteral("inner.txt"), "x\ny\nz");
         const DataFile inner(data.filePath(QStringLiteral("inner.txt")));
         QList<QByteArray> seen;
+        DataError error;
         QVERIFY(DataFile(data.filePath(QStringLiteral("outer.txt")))
                     .forEachLine(
                         [&](QByteArrayView line, LineEnd) {
                             QByteArray last;
                             bool found = false;
-                            const bool ok = inner.lineAt(3, &last, &found, nullptr);
+                            DataError innerError;
+                            const bool ok = inner.lineAt(3, &last, &found, innerError);
                             seen.append(ok && found ? QByteArray(line.toByteArray() + last)
                                                     : QByteArray("failed"));
                             return true;
                         },
-                        nullptr));
+                        error));
         QCOMPARE(seen, (QList<QByteArray>{"az", "bz"}));
     }
 
@@ -239,7 +242,8 @@ private Q_SLOTS:
         const QString path = data.filePath(QStringLiteral("proc.txt"));
         QVERIFY(QFile::link(source, path));
         qsizetype count = 0;
-        QVERIFY(DataFile(path).countLines(&count, nullptr));
+        DataError error;
+        QVERIFY(DataFile(path).countLines(&count, error));
         QCOMPARE(count, expected);
     }
 
@@ -359,17 +363,17 @@ private Q_SLOTS:
         // Each way in is refused before it reads, and none of them waits.
         const DataFile file(opened);
         DataError error;
-        QVERIFY(!file.forEachLine([](QByteArrayView, LineEnd) { return true; }, &error));
+        QVERIFY(!file.forEachLine([](QByteArrayView, LineEnd) { return true; }, error));
         QCOMPARE(int(error.kind), kind);
         QCOMPARE(error.path, opened);
         error = {};
         qsizetype count = 0;
-        QVERIFY(!file.countLines(&count, &error));
+        QVERIFY(!file.countLines(&count, error));
         QCOMPARE(int(error.kind), kind);
         error = {};
         QByteArray line;
         bool found = false;
-        QVERIFY(!file.lineAt(1, &line, &found, &error));
+        QVERIFY(!file.lineAt(1, &line, &found, error));
         QCOMPARE(int(error.kind), kind);
         QVERIFY(!error.reason().isEmpty());
         if (socketFd >= 0)
@@ -396,14 +400,15 @@ private Q_SLOTS:
         QVERIFY2(peak.start(), "resetting the peak resident size needs /proc/self/clear_refs");
 
         const DataFile file(path);
+        DataError error;
         qsizetype count = 0;
-        QVERIFY(file.countLines(&count, nullptr));
+        QVERIFY(file.countLines(&count, error));
         QCOMPARE(count, 3);
         QByteArray line;
         bool found = false;
-        QVERIFY(file.lineAt(1, &line, &found, nullptr) && found);
+        QVERIFY(file.lineAt(1, &line, &found, error) && found);
         QCOMPARE(line, QByteArray("first"));
-        QVERIFY(file.lineAt(3, &line, &found, nullptr) && found);
+        QVERIFY(file.lineAt(3, &line, &found, error) && found);
         QCOMPARE(line, QByteArray("last"));
 
         const qint64 grown = peak.grownKib();

@@ -169,7 +169,7 @@ private Q_SLOTS:
         RandomSource runRandom(7);
         Composer composer(data.path(), runRandom);
         DataError error;
-        QVERIFY(composer.LoadTemplate(1, &error));
+        QVERIFY(composer.LoadTemplate(1, error));
         RandomSource exactRandom(11);
         QHash<QString, int> run;
         QHash<QString, int> exact;
