@@ -7,8 +7,11 @@
 #include "candidate.h"
 #include "composer.h"
 #include "datafile.h"
+#include "exactdraw.h"
 #include "layout.h"
-#include "lines.h"
+#include "linescan.h"
+#include "linesoracle.h"
+#include "peakmemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +120,7 @@ bool loadTemplate(benchmark::State &state, Composer &composer, int n)
 {
     DataError error;
     bool found = false;
-    if (!composer.LoadTemplate(n, &error, &found) || !found) {
+    if (!composer.LoadTemplate(n, error, &found) || !found) {
         state.SkipWithError(error.isSet() ? qPrintable(error.message())
                                           : "Templates.txt has no such template");
         return false;
@@ -135,7 +138,8 @@ bool generateBase(const Base &base)
     RandomSource random(0);
     for (int n : base.templates) {
         Composer composer(shippedData(), random);
-        if (!composer.LoadTemplate(n, nullptr))
+        DataError error;
+        if (!composer.LoadTemplate(n, error))
             return false;
         for (const QString &from : slotPaths(composer)) {
             const QString to = base.dir + from.sliced(shippedData().size());
@@ -169,22 +173,27 @@ bool generateBase(const Base &base)
     return true;
 }
 
+// The base generated at the first run that needs it, so that a filter
+// spares the others, and template n loaded from it.
+bool prepare(benchmark::State &state, Base *base, Composer &composer, int n)
+{
+    if (!base->ready) {
+        if (!generateBase(*base)) {
+            state.SkipWithError("cannot generate the base");
+            return false;
+        }
+        base->ready = true;
+    }
+    return loadTemplate(state, composer, n);
+}
+
 // Candidate and both floors take turns within each iteration, so that all
 // see the same caches and clock; the iteration time is the candidate's.
 void BM_Candidate(benchmark::State &state, Base *base, int n)
 {
-    // Generated at the first run that needs it, so that a filter spares
-    // the others.
-    if (!base->ready) {
-        if (!generateBase(*base)) {
-            state.SkipWithError("cannot generate the base");
-            return;
-        }
-        base->ready = true;
-    }
     RandomSource random(n);
     Composer composer(base->dir, random);
-    if (!loadTemplate(state, composer, n))
+    if (!prepare(state, base, composer, n))
         return;
     const QStringList paths = slotPaths(composer);
     std::vector<QByteArray> names;
@@ -199,7 +208,7 @@ void BM_Candidate(benchmark::State &state, Base *base, int n)
     DataError error;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        const bool built = composer.drawCandidate(&candidate, &error);
+        const bool built = composer.drawCandidate(&candidate, error);
         const double builtSeconds = secondsSince(start);
         benchmark::DoNotOptimize(candidate.constData());
 
@@ -229,6 +238,31 @@ void BM_Candidate(benchmark::State &state, Base *base, int n)
     state.counters["reads"] = double(2 * paths.size());
 }
 
+// One exact draw of template n (the companion's --exact), which reads each
+// slot file twice; counter peak_kib: how far the peak resident size grew over
+// all the draws, which must not follow the size of the files.
+void BM_Exact(benchmark::State &state, Base *base, int n)
+{
+    RandomSource random(n);
+    Composer composer(base->dir, random);
+    if (!prepare(state, base, composer, n))
+        return;
+    PeakMemory peak;
+    const bool measured = peak.start();
+    for (auto _ : state) {
+        const ExactDraw drawn = drawExact(base->dir, composer.TemplateText(), random);
+        if (drawn.status != ExactDraw::Status::Accepted) {
+            state.SkipWithError(drawn.status == ExactDraw::Status::Failed
+                                    ? qPrintable(drawn.error.message())
+                                    : "the template never passes");
+            break;
+        }
+        benchmark::DoNotOptimize(drawn.poem.constData());
+    }
+    if (measured)
+        state.counters["peak_kib"] = double(peak.grownKib());
+}
+
 void BM_Poem(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -256,9 +290,17 @@ void BM_Poem(benchmark::State &state)
 }
 
 // The line-end count alone, on one read buffer of shipped phrases held in
-// memory: what the reader adds per byte to the reading itself.
+// memory, by each scan kernel the machine has: what the reader adds per byte
+// to the reading itself.
 void BM_CountLineEnds(benchmark::State &state)
 {
+    const QList<ScanKernel> &kernels = scanKernels();
+    if (state.range(0) >= kernels.size()) {
+        state.SkipWithError("the machine lacks this kernel");
+        return;
+    }
+    const ScanKernel kernel = kernels[state.range(0)];
+    state.SetLabel(scanKernelName(kernel).data());
     QFile source(phrasePath(shippedData(), QStringLiteral("KAK")));
     if (!source.open(QIODevice::ReadOnly)) {
         state.SkipWithError("no shipped phrase file");
@@ -270,11 +312,11 @@ void BM_CountLineEnds(benchmark::State &state)
         buffer += lines;
     buffer.truncate(kReadBufferSize);
     for (auto _ : state)
-        benchmark::DoNotOptimize(countLineEnds(buffer));
+        benchmark::DoNotOptimize(countLineEnds(kernel, buffer.constData(), buffer.size(), false));
     state.SetBytesProcessed(state.iterations() * buffer.size());
 }
 
-BENCHMARK(BM_CountLineEnds);
+BENCHMARK(BM_CountLineEnds)->DenseRange(0, 2); // scalar, SSE2, AVX2
 BENCHMARK(BM_Poem)
     ->DenseRange(1, kTemplateCount)
     ->Iterations(kPoems)
@@ -324,6 +366,8 @@ public:
                     name.erase(at);
             }
             const bool poem = name.rfind("BM_Poem/", 0) == 0;
+            if (!poem && name.rfind("BM_Candidate/", 0) != 0)
+                continue; // not in the table
             Row *row = find(poem ? "shipped/" + name.substr(8) : name.substr(13));
             if (!row)
                 continue;
@@ -424,6 +468,10 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(name.c_str(), BM_Candidate, &base, n)
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
+            const std::string exact = "BM_Exact/" + base.name + '/' + std::to_string(n);
+            benchmark::RegisterBenchmark(exact.c_str(), BM_Exact, &base, n)
+                ->Iterations(base.bytes > 0 ? 3 : 50)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -7,6 +7,8 @@
 #include "meter.h"
 #include "wording.h"
 
+#include <QDir>
+
 namespace Vellicor {
 
 namespace {
@@ -38,6 +40,11 @@ QList<qsizetype> lineOfEachDraw(const QString &templateText)
     return lines;
 }
 
+QString lostLineText(qsizetype line)
+{
+    return QStringLiteral("файл изменился между двумя чтениями: строки %1 в нём уже нет").arg(line);
+}
+
 QString vowels(qsizetype n)
 {
     return QStringLiteral("%1 %2").arg(n).arg(
@@ -64,11 +71,30 @@ QStringList explainPoem(const QString &templateText, const QString &poem,
         if (drawLines[d] >= lines.size())
             continue;
         const SlotDraw &draw = draws[d];
+        if (draw.lostLine > 0) {
+            // NAME.txt:0 would read as an empty file, and NAME.txt:k as a line that is there.
+            lines[drawLines[d]] +=
+                QStringLiteral("  %1%2:— %3 (%4)")
+                    .arg(draw.name, kPhraseSuffix, quoted(QString()), lostLineText(draw.lostLine));
+            continue;
+        }
         lines[drawLines[d]] +=
             QStringLiteral("  %1%2:%3 ").arg(draw.name, kPhraseSuffix).arg(draw.line) +
             quoted(draw.phrase);
     }
     return lines;
+}
+
+QStringList lostLineWarnings(const QString &dataDir, const QList<SlotDraw> &draws)
+{
+    QStringList warnings;
+    for (const SlotDraw &draw : draws) {
+        if (draw.lostLine > 0)
+            warnings.append(QStringLiteral("%1: %2, и фраза пуста")
+                                .arg(QDir::toNativeSeparators(phrasePath(dataDir, draw.name)),
+                                     lostLineText(draw.lostLine)));
+    }
+    return warnings;
 }
 
 } // namespace Vellicor

@@ -9,8 +9,9 @@
 //   # 1: 5 гласных  A.txt:12 «Тихо дремлет»  B.txt:3 «кот»
 //   # 2: 6 гласных, нужно 7  C.txt:1 «Ветер качает сосну»
 //
-// A phrase file that was empty gives NAME.txt:0 «». Lines past the third say
-// ", лишняя строка".
+// A phrase file that was empty gives NAME.txt:0 «». One that lost the drawn
+// line between the two readings of its draw gives NAME.txt:— «» and says so in
+// brackets. Lines past the third say ", лишняя строка".
 #pragma once
 
 #include "composer.h"
@@ -25,5 +26,9 @@ namespace Vellicor {
 // order of the slots (Composer::lastDraws()). The poem's lines may end in CR LF or LF.
 QStringList explainPoem(const QString &templateText, const QString &poem,
                         const QList<SlotDraw> &draws);
+
+// For standard error: one line for each draw whose file lost the drawn line
+// between its two readings, naming the file.
+QStringList lostLineWarnings(const QString &dataDir, const QList<SlotDraw> &draws);
 
 } // namespace Vellicor

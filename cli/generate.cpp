@@ -231,7 +231,7 @@ int generate(const Settings &settings)
     PoemSource source(settings, random);
     DataError error;
     bool found = false;
-    if (!source.load(&error, &found)) {
+    if (!source.load(error, &found)) {
         writeError(error.message());
         return ExitData;
     }
@@ -294,6 +294,8 @@ int generate(const Settings &settings)
             printed.insert(poem.text);
             repeats = 0;
         }
+        for (const QString &warning : lostLineWarnings(settings.dataDir, poem.draws))
+            writeError(QStringLiteral("предупреждение: ") + warning);
         QString text = done == 0 ? poem.text : u'\n' + poem.text;
         if (settings.explain)
             text += explainPoem(source.templateText(), poem.text, poem.draws).join(u'\n') + u'\n';

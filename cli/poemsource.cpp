@@ -19,7 +19,7 @@ PoemSource::PoemSource(const PoemRecipe &recipe, RandomSource &random)
     : m_recipe(recipe), m_random(random), m_composer(recipe.dataDir, random)
 {}
 
-bool PoemSource::load(DataError *error, bool *found)
+bool PoemSource::load(DataError &error, bool *found)
 {
     return m_composer.LoadTemplate(m_recipe.templateNo, error, found);
 }
@@ -54,11 +54,10 @@ Poem PoemSource::exact()
 
 Poem PoemSource::checked()
 {
-    // With the check off the question is moot: the first candidate is the poem,
-    // however few attempts were allowed.
-    const bool checkMeter = m_recipe.checkMeter;
+    // The question is never put to anyone: after the attempts allowed, the run
+    // gives up. With the check off the first candidate is taken before it.
     const GenerationResult result = m_composer.Generate(
-        checkMeter, [checkMeter] { return !checkMeter; }, m_recipe.attempts);
+        m_recipe.checkMeter, [] { return false; }, m_recipe.attempts);
     Poem poem;
     switch (result.status) {
     case GenerationResult::Status::Accepted:

@@ -49,7 +49,7 @@ public:
     PoemSource(const PoemRecipe &recipe, RandomSource &random);
 
     // Reads the template; *found is false when Templates.txt has no line of its number.
-    bool load(DataError *error, bool *found);
+    bool load(DataError &error, bool *found);
     const QString &templateText() const { return m_composer.TemplateText(); }
 
     Poem next();

@@ -25,22 +25,23 @@ namespace {
 // The templates 1 to kTemplateCount as Templates.txt has them.
 bool loadTemplates(const QString &dataDir, BaseReport *report, QList<TemplateShape> *shapes)
 {
-    RandomSource unused(0);
-    Composer composer(dataDir, unused);
     for (int n = 1; n <= kTemplateCount; ++n) {
         TemplateReport t;
         t.number = n;
-        if (!composer.LoadTemplate(n, &report->error, &t.found))
+        const FoundTemplate loaded = loadTemplate(dataDir, n);
+        if (loaded.error.isSet()) {
+            report->error = loaded.error;
             return false;
-        if (t.found)
-            t.text = composer.TemplateText();
+        }
+        t.found = loaded.found;
+        t.text = loaded.text;
         shapes->append(t.found ? templateShape(t.text) : TemplateShape{});
         report->templates.append(t);
     }
     return true;
 }
 
-bool phraseFolderReadable(const QString &dataDir, DataError *error)
+bool phraseFolderReadable(const QString &dataDir, DataError &error)
 {
     const QString folder = phraseFolderPath(dataDir);
     const QByteArray name = QFile::encodeName(folder);
@@ -54,7 +55,7 @@ bool phraseFolderReadable(const QString &dataDir, DataError *error)
         failed = errno;
     if (failed == 0)
         return true;
-    *error = fromErrno(folder, failed, FileOperation::ReadingFolder);
+    error = fromErrno(folder, failed, FileOperation::ReadingFolder);
     return false;
 }
 
@@ -178,7 +179,7 @@ BaseReport checkBase(const QString &dataDir)
     QList<TemplateShape> shapes;
     if (!loadTemplates(dataDir, &report, &shapes))
         return report;
-    if (!phraseFolderReadable(dataDir, &report.error)) {
+    if (!phraseFolderReadable(dataDir, report.error)) {
         report.templates.clear();
         return report;
     }

@@ -3,9 +3,9 @@
 #include "composer.h"
 
 #include "candidate.h"
+#include "codepage.h"
 #include "datafile.h"
 #include "layout.h"
-#include "lines.h"
 #include "meter.h"
 
 #include <algorithm>
@@ -32,11 +32,32 @@ int templateNumber(QByteArrayView line)
     return (c >= '0' && c <= '9') ? c - '0' : 0;
 }
 
-bool readDataFile(const QString &path, QByteArray *bytes, DataError *error)
+qsizetype drawLineNumber(qsizetype count, RandomSource &random)
 {
-    // Regular files only, as every draw reads them: a FIFO or a device would
-    // block the reader or feed it without end.
-    return DataFile(path).readAll(bytes, error);
+    if (count <= kMaxPhraseLines) {
+        // The window's draw, k = int(N * r + 1) for a single-precision r:
+        // exact in double, and every line equally likely at this size.
+        const float r = random.next();
+        return std::min(qsizetype(std::floor(double(count) * double(r) + 1.0)),
+                        std::max(count, qsizetype(1)));
+    }
+    // Past that a float's 24 bits leave lines out (in 2^25 lines every even
+    // one), so the same one value is taken whole: 64 bits scaled to N, which
+    // puts each line's chance within N / 2^64 of 1 / N.
+    __extension__ using Product = unsigned __int128;
+    return qsizetype((Product(random.nextBits()) * Product(count)) >> 64) + 1;
+}
+
+bool readDrawnLine(const DataFile &file, const QString &name, qsizetype count, qsizetype k,
+                   SlotDraw *draw, DataError &error)
+{
+    QByteArray line;
+    bool found = false;
+    if (!file.lineAt(k, &line, &found, error))
+        return false;
+    *draw = SlotDraw{name, found ? k : 0, found ? fromWindows1251(line) : QString(),
+                     !found && count > 0 ? k : 0};
+    return true;
 }
 
 Composer::Composer(const QString &dataDir, RandomSource &random)
@@ -53,34 +74,47 @@ QString Composer::phrasePath(const QString &name) const
     return Vellicor::phrasePath(m_dataDir, name);
 }
 
-bool Composer::LoadTemplate(int n, DataError *error, bool *found)
+FoundTemplate loadTemplate(const QString &dataDir, int n)
 {
     // Only the line that wins is decoded; its number byte is ASCII either way.
+    FoundTemplate result;
     QByteArray last;
-    bool matched = false;
-    if (!forEachLineOfFile(
-            templatesPath(),
-            [&](QByteArrayView line, LineEnd) {
-                if (templateNumber(line) == n) {
-                    last = line.size() > 1 ? line.sliced(1).toByteArray() : QByteArray();
-                    matched = true;
-                }
-                return true;
-            },
-            error))
+    const bool read = forEachLineOfFile(
+        templatesPath(dataDir),
+        [&](QByteArrayView line, LineEnd) {
+            if (templateNumber(line) == n) {
+                last = line.size() > 1 ? line.sliced(1).toByteArray() : QByteArray();
+                result.found = true;
+            }
+            return true;
+        },
+        result.error);
+    if (!read)
+        result.found = false;
+    else if (result.found)
+        result.text = fromWindows1251(last);
+    return result;
+}
+
+bool Composer::LoadTemplate(int n, DataError &error, bool *found)
+{
+    const FoundTemplate loaded = loadTemplate(m_dataDir, n);
+    if (loaded.error.isSet()) {
+        error = loaded.error;
         return false;
-    if (matched)
-        m_templateText = fromWindows1251(last);
+    }
+    if (loaded.found)
+        m_templateText = loaded.text;
     if (found)
-        *found = matched;
+        *found = loaded.found;
     return true;
 }
 
-bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
+bool Composer::GetPhrase(const QString &name, QString *phrase, DataError &error)
 {
     const QString path = phrasePath(name);
     if (const DataError bad = slotNameError(m_dataDir, name); bad.isSet()) {
-        *error = bad;
+        error = bad;
         return false;
     }
 
@@ -90,21 +124,16 @@ bool Composer::GetPhrase(const QString &name, QString *phrase, DataError *error)
     if (!file.countLines(&count, error))
         return false;
 
-    const float r = m_random.next();
-    // Exact in double for any file that fits in memory; the bound is a guard.
-    const qsizetype k = std::min(qsizetype(std::floor(double(count) * double(r) + 1.0)),
-                                 std::max(count, qsizetype(1)));
-
-    QByteArray line;
-    bool found = false;
-    if (!file.lineAt(k, &line, &found, error))
+    const qsizetype k = drawLineNumber(count, m_random);
+    SlotDraw draw;
+    if (!readDrawnLine(file, name, count, k, &draw, error))
         return false;
-    *phrase = found ? fromWindows1251(line) : QString();
-    m_draws.append(SlotDraw{name, found ? k : 0, *phrase});
+    *phrase = draw.phrase;
+    m_draws.append(draw);
     return true;
 }
 
-bool Composer::drawCandidate(QString *candidate, DataError *error)
+bool Composer::drawCandidate(QString *candidate, DataError &error)
 {
     m_draws.clear();
     return expandTemplate(
@@ -121,11 +150,13 @@ GenerationResult Composer::Generate(bool checkMeter, const AskToContinue &askToC
     int attempts = 0;
     while (!CheckHokku(candidate)) {
         ++attempts;
-        if (!drawCandidate(&candidate, &result.error)) {
+        if (!drawCandidate(&candidate, result.error)) {
             result.status = GenerationResult::Status::Failed;
             return result;
         }
         ++result.candidates;
+        if (!checkMeter)
+            break;
         if (attempts >= askEvery) {
             if (!askToContinue()) {
                 result.status = GenerationResult::Status::Stopped;
@@ -133,8 +164,6 @@ GenerationResult Composer::Generate(bool checkMeter, const AskToContinue &askToC
             }
             attempts = 0;
         }
-        if (!checkMeter)
-            break;
     }
     result.status = GenerationResult::Status::Accepted;
     result.poem = candidate;

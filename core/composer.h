@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// Naming: a name the window's definition gives keeps it; all that the core adds is camelCase.
+
 // The generation core: template store, phrase drawing and the generation run.
 //
 // A poem is made by loading a numbered template (LoadTemplate), filling its
@@ -7,6 +9,10 @@
 // repeating until the meter check passes (Generate). Every draw reads its
 // phrase file afresh, so edits to the base take effect at once. Failures are
 // returned as DataError values; what the user sees is the caller's business.
+//
+// The names so kept: LoadTemplate, TemplateText, GetPhrase and Generate here,
+// CheckHokku in meter.h; ui/ gives the window's controls theirs (frm_Vellicor,
+// btn_Generate and the rest) as objectNames.
 #pragma once
 
 #include "dataerror.h"
@@ -21,6 +27,8 @@
 
 namespace Vellicor {
 
+class DataFile;
+
 // Asked after every askEvery candidates of a run: true goes on.
 using AskToContinue = std::function<bool()>;
 
@@ -28,8 +36,12 @@ using AskToContinue = std::function<bool()>;
 struct SlotDraw
 {
     QString name;       // the slot name; the file is DBFiles/name.txt
-    qsizetype line = 0; // 1-based; 0 when the file was empty and gave nothing
+    qsizetype line = 0; // 1-based; 0 when the file gave nothing
     QString phrase;     // as in the file, before lower-casing
+    // The line drawn from the count of the first reading when the second
+    // found no such line: the file changed between them. 0 otherwise, and
+    // for an empty file, which has no line to draw.
+    qsizetype lostLine = 0;
 };
 
 struct GenerationResult
@@ -58,22 +70,23 @@ public:
 
     // Sets TemplateText to the text of the last line numbered n. Keeps it when
     // no line is (then *found is false), or when the file fails (then the
-    // result is false and *error is set).
-    bool LoadTemplate(int n, DataError *error, bool *found = nullptr);
+    // result is false and error is set).
+    bool LoadTemplate(int n, DataError &error, bool *found = nullptr);
     const QString &TemplateText() const { return m_templateText; }
 
     // The draws of the candidate built last, in the order of the slots.
     const QList<SlotDraw> &lastDraws() const { return m_draws; }
 
     // One random line of DBFiles/name.txt; an empty file gives an empty phrase.
-    bool GetPhrase(const QString &name, QString *phrase, DataError *error);
+    bool GetPhrase(const QString &name, QString *phrase, DataError &error);
 
     // One candidate from TemplateText, every slot drawn from its file.
-    bool drawCandidate(QString *candidate, DataError *error);
+    bool drawCandidate(QString *candidate, DataError &error);
 
-    // Builds candidates until one passes (or the first one, with checkMeter
-    // off). After every askEvery (at least 1) candidates askToContinue is asked
-    // before the last of them is checked; No drops it and ends with nothing.
+    // Builds candidates until one passes. After every askEvery (at least 1)
+    // candidates askToContinue is asked before the last of them is checked;
+    // No drops it and ends with nothing. With checkMeter off the first
+    // candidate is the poem, and nothing is asked.
     GenerationResult Generate(bool checkMeter, const AskToContinue &askToContinue,
                               int askEvery = kAskEvery);
 
@@ -84,6 +97,27 @@ private:
     QList<SlotDraw> m_draws;
 };
 
+// The line (1-based) that a draw takes from a file of count lines, from one
+// value of random; 1 for an empty file, which has no such line.
+qsizetype drawLineNumber(qsizetype count, RandomSource &random);
+
+// The second reading of a draw: line k of the file, whose first reading
+// counted count lines. When the line is gone (the file changed between the
+// readings) the phrase is empty, as for any k that no line has, and
+// draw->lostLine says so.
+bool readDrawnLine(const DataFile &file, const QString &name, qsizetype count, qsizetype k,
+                   SlotDraw *draw, DataError &error);
+
+// Template n as Templates.txt in dataDir holds it: the text of its last line
+// numbered n, without the number.
+struct FoundTemplate
+{
+    DataError error;    // set when the file cannot be read
+    bool found = false; // some line is numbered n
+    QString text;
+};
+FoundTemplate loadTemplate(const QString &dataDir, int n);
+
 // The number of a template line: its first character as a decimal digit,
 // 0 for anything else (a space, a letter, an empty line).
 int templateNumber(QByteArrayView line);
@@ -91,8 +125,5 @@ int templateNumber(QByteArrayView line);
 // The error every reader of a slot's file gives for a name that cannot be
 // one (it holds a NUL); not set for a good name.
 DataError slotNameError(const QString &dataDir, const QString &name);
-
-// Reads a whole file; on failure sets *error and returns false.
-bool readDataFile(const QString &path, QByteArray *bytes, DataError *error);
 
 } // namespace Vellicor

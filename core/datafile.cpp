@@ -2,6 +2,8 @@
 
 #include "datafile.h"
 
+#include "linescan.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -13,11 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define VELLICOR_X86_SIMD 1
-#endif
-
 namespace Vellicor {
 
 namespace {
@@ -26,12 +23,12 @@ namespace {
 class Descriptor
 {
 public:
-    Descriptor(const QString &path, const QByteArray &name, DataError *error)
+    Descriptor(const QString &path, const QByteArray &name, DataError &error)
         : m_path(path), m_error(error)
     {
         // A NUL would end the name early and open another file.
         if (name.contains('\0')) {
-            *error = DataError{DataError::Kind::BadName, path, {}};
+            error = DataError{DataError::Kind::BadName, path, {}};
             return;
         }
         // O_NONBLOCK: opening a FIFO must not wait for a writer.
@@ -39,18 +36,18 @@ public:
             m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         } while (m_fd < 0 && errno == EINTR);
         if (m_fd < 0) {
-            *error = fromErrno(path, errno, FileOperation::Reading);
+            error = fromErrno(path, errno, FileOperation::Reading);
             return;
         }
         struct stat info;
         if (::fstat(m_fd, &info) != 0) {
-            *error = fromErrno(path, errno, FileOperation::Reading);
+            error = fromErrno(path, errno, FileOperation::Reading);
             close();
         } else if (S_ISDIR(info.st_mode)) {
-            *error = DataError{DataError::Kind::IsFolder, path, {}};
+            error = DataError{DataError::Kind::IsFolder, path, {}};
             close();
         } else if (!S_ISREG(info.st_mode)) {
-            *error = DataError{DataError::Kind::NotRegularFile, path, {}};
+            error = DataError{DataError::Kind::NotRegularFile, path, {}};
             close();
         } else {
             m_size = qint64(info.st_size);
@@ -80,7 +77,7 @@ public:
             }
             if (errno == EINTR)
                 continue;
-            *m_error = fromErrno(m_path, errno, FileOperation::Reading);
+            m_error = fromErrno(m_path, errno, FileOperation::Reading);
             return -1;
         }
     }
@@ -94,7 +91,7 @@ private:
     }
 
     const QString &m_path;
-    DataError *m_error;
+    DataError &m_error;
     int m_fd = -1;
     qint64 m_size = 0;
     qint64 m_done = 0;
@@ -138,156 +135,6 @@ private:
     qsizetype m_size;
 };
 
-// Ends at positions [from, n) of p, byte by byte. A CR in p[n - 1] is
-// settled by p[n] when more is true, and left uncounted otherwise.
-qsizetype countEndsScalar(const char *p, qsizetype from, qsizetype n, bool more)
-{
-    qsizetype count = 0;
-    for (qsizetype i = from; i < n; ++i) {
-        if (p[i] == '\n')
-            ++count;
-        else if (p[i] == '\r' && (i + 1 < n || more) && p[i + 1] != '\n')
-            ++count;
-    }
-    return count;
-}
-
-// The *wanted-th end from p[from], byte by byte, or null when there are
-// fewer (*wanted is then lowered by those found). A CR in p[n - 1] is
-// settled by p[n] when more is true.
-const char *locateScalar(const char *p, qsizetype from, qsizetype n, qsizetype *wanted, bool more)
-{
-    for (qsizetype i = from; i < n; ++i) {
-        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 < n || more) && p[i + 1] != '\n')) {
-            if (--*wanted == 0)
-                return p + i;
-        }
-    }
-    return nullptr;
-}
-
-// The vector steps look at a CR together with the byte after it (a second
-// load, one byte on), so a step over p[i, i + W) also reads p[i + W]: the
-// steps stop where that byte is not there to read, and bytes go on one by
-// one from there.
-#ifdef VELLICOR_X86_SIMD
-// The ends of one step of 32 bytes, as 0xFF in their lanes.
-__attribute__((target("avx2"))) inline __m256i endsAvx2(const char *p)
-{
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 1));
-    const __m256i loneCr = _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf),
-                                               _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\r')));
-    return _mm256_or_si256(_mm256_cmpeq_epi8(here, lf), loneCr);
-}
-
-// Each lane of a sum gains 0 or 1 per step, so 255 steps fit a byte; two
-// sums take turns, so that the steps do not wait on each other.
-__attribute__((target("avx2"))) qsizetype countEndsAvx2(const char *p, qsizetype n, bool more)
-{
-    const qsizetype limit = more ? n : n - 1; // the last byte a step may read, exclusive
-    qsizetype count = 0;
-    qsizetype i = 0;
-    while (limit - i >= 64) {
-        const qsizetype pairs = std::min<qsizetype>((limit - i) / 64, 255);
-        __m256i a = _mm256_setzero_si256();
-        __m256i b = _mm256_setzero_si256();
-        for (qsizetype s = 0; s < pairs; ++s, i += 64) {
-            a = _mm256_sub_epi8(a, endsAvx2(p + i));
-            b = _mm256_sub_epi8(b, endsAvx2(p + i + 32));
-        }
-        const __m256i wide = _mm256_add_epi64(_mm256_sad_epu8(a, _mm256_setzero_si256()),
-                                              _mm256_sad_epu8(b, _mm256_setzero_si256()));
-        count += _mm256_extract_epi64(wide, 0) + _mm256_extract_epi64(wide, 1) +
-                 _mm256_extract_epi64(wide, 2) + _mm256_extract_epi64(wide, 3);
-    }
-    if (limit - i >= 32) {
-        count += __builtin_popcount(quint32(_mm256_movemask_epi8(endsAvx2(p + i))));
-        i += 32;
-    }
-    // The rest in one step that ends where the steps may read, its lanes
-    // already counted dropped.
-    if (const qsizetype rest = limit - i; rest > 0 && limit >= 32) {
-        const quint32 ends = quint32(_mm256_movemask_epi8(endsAvx2(p + limit - 32)));
-        count += __builtin_popcount(ends >> (32 - rest));
-        i = limit;
-    }
-    return count + countEndsScalar(p, i, n, more);
-}
-
-__attribute__((target("avx2,bmi,popcnt"))) const char *locateAvx2(const char *p, qsizetype n,
-                                                                  qsizetype *wanted, bool more)
-{
-    const qsizetype limit = more ? n : n - 1;
-    qsizetype i = 0;
-    for (; limit - i >= 32; i += 32) {
-        quint32 ends = quint32(_mm256_movemask_epi8(endsAvx2(p + i)));
-        const qsizetype found = _mm_popcnt_u32(ends);
-        if (found >= *wanted) {
-            while (--*wanted > 0)
-                ends &= ends - 1;
-            return p + i + _tzcnt_u32(ends);
-        }
-        *wanted -= found;
-    }
-    return locateScalar(p, i, n, wanted, more);
-}
-#endif
-
-#ifdef VELLICOR_X86_SIMD
-qsizetype countEndsSse2(const char *p, qsizetype n, bool more)
-{
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const qsizetype limit = more ? n : n - 1;
-    qsizetype count = 0;
-    qsizetype i = 0;
-    while (limit - i >= 16) {
-        const qsizetype steps = std::min<qsizetype>((limit - i) / 16, 255);
-        __m128i sum = _mm_setzero_si128();
-        for (qsizetype s = 0; s < steps; ++s, i += 16) {
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
-            const __m128i loneCr =
-                _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
-            sum = _mm_sub_epi8(sum, _mm_or_si128(_mm_cmpeq_epi8(here, lf), loneCr));
-        }
-        const __m128i wide = _mm_sad_epu8(sum, _mm_setzero_si128());
-        count += _mm_cvtsi128_si64(wide) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(wide, wide));
-    }
-    return count + countEndsScalar(p, i, n, more);
-}
-
-bool hasAvx2()
-{
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-               __builtin_cpu_supports("popcnt");
-    }();
-    return avx2;
-}
-#endif
-
-qsizetype countEnds(const char *p, qsizetype n, bool more)
-{
-#ifdef VELLICOR_X86_SIMD
-    return hasAvx2() ? countEndsAvx2(p, n, more) : countEndsSse2(p, n, more);
-#else
-    return countEndsScalar(p, 0, n, more);
-#endif
-}
-
-const char *locate(const char *p, qsizetype n, qsizetype *wanted, bool more)
-{
-#ifdef VELLICOR_X86_SIMD
-    if (hasAvx2())
-        return locateAvx2(p, n, wanted, more);
-#endif
-    return locateScalar(p, 0, n, wanted, more);
-}
-
 // The first CR or LF in [p, end), or end.
 const char *nextEnd(const char *p, const char *end)
 {
@@ -301,34 +148,29 @@ const char *nextEnd(const char *p, const char *end)
 // the chunk holds fewer ends that need no byte after it (*wanted is then
 // lowered by those it holds). Whole blocks are counted; the block that holds
 // the end, and the last one, are looked at end by end.
-const char *afterEnd(const char *p, qsizetype n, qsizetype *wanted)
+const char *afterEnd(ScanKernel kernel, const char *p, qsizetype n, qsizetype *wanted)
 {
     constexpr qsizetype kBlock = 1024;
     qsizetype at = 0;
     while (n - at > kBlock) {
-        const qsizetype ends = countEnds(p + at, kBlock, true);
+        const qsizetype ends = countLineEnds(kernel, p + at, kBlock, true);
         if (ends >= *wanted)
-            return locate(p + at, kBlock, wanted, true) + 1;
+            return findLineEnd(kernel, p + at, kBlock, wanted, true) + 1;
         *wanted -= ends;
         at += kBlock;
     }
-    const char *end = locate(p + at, n - at, wanted, false);
+    const char *end = findLineEnd(kernel, p + at, n - at, wanted, false);
     return end ? end + 1 : nullptr;
 }
 
 } // namespace
 
-qsizetype countLineEnds(QByteArrayView data)
-{
-    return countEnds(data.data(), data.size(), false);
-}
-
-DataFile::DataFile(const QString &path, qsizetype bufferSize)
+DataFile::DataFile(const QString &path, qsizetype bufferSize, ScanKernel kernel)
     : m_path(path), m_name(QFile::encodeName(path)),
-      m_bufferSize(std::max<qsizetype>(bufferSize, 1))
+      m_bufferSize(std::max<qsizetype>(bufferSize, 1)), m_kernel(kernel)
 {}
 
-bool DataFile::forEachLine(const LineVisitor &visit, DataError *error) const
+bool DataFile::forEachLine(const LineVisitor &visit, DataError &error) const
 {
     Descriptor file(m_path, m_name, error);
     if (!file.isOpen())
@@ -395,7 +237,7 @@ bool DataFile::forEachLine(const LineVisitor &visit, DataError *error) const
     return true;
 }
 
-bool DataFile::countLines(qsizetype *count, DataError *error) const
+bool DataFile::countLines(qsizetype *count, DataError &error) const
 {
     Descriptor file(m_path, m_name, error);
     if (!file.isOpen())
@@ -413,7 +255,7 @@ bool DataFile::countLines(qsizetype *count, DataError *error) const
         const char *p = buffer.data();
         if (crPending && p[0] != '\n')
             ++ends;
-        ends += countEnds(p, n, false);
+        ends += countLineEnds(m_kernel, p, n, false);
         last = p[n - 1];
         crPending = last == '\r';
     }
@@ -423,7 +265,7 @@ bool DataFile::countLines(qsizetype *count, DataError *error) const
     return true;
 }
 
-bool DataFile::lineAt(qsizetype k, QByteArray *line, bool *found, DataError *error) const
+bool DataFile::lineAt(qsizetype k, QByteArray *line, bool *found, DataError &error) const
 {
     Descriptor file(m_path, m_name, error);
     if (!file.isOpen())
@@ -454,7 +296,7 @@ bool DataFile::lineAt(qsizetype k, QByteArray *line, bool *found, DataError *err
             crPending = false;
         }
         if (phase == Phase::Seek) {
-            p = afterEnd(p, n, &wanted);
+            p = afterEnd(m_kernel, p, n, &wanted);
             if (!p) {
                 crPending = end[-1] == '\r';
                 continue;
@@ -474,40 +316,9 @@ bool DataFile::lineAt(qsizetype k, QByteArray *line, bool *found, DataError *err
     return true;
 }
 
-bool DataFile::readAll(QByteArray *bytes, DataError *error) const
-{
-    Descriptor file(m_path, m_name, error);
-    if (!file.isOpen())
-        return false;
-    QByteArray all;
-    for (;;) {
-        // Room for at least one more read, the buffer grown the way QByteArray grows.
-        const qsizetype at = all.size();
-        all.resize(at + m_bufferSize);
-        const qsizetype n = file.read(all.data() + at, m_bufferSize);
-        if (n < 0)
-            return false;
-        all.resize(at + n);
-        if (n == 0)
-            break;
-    }
-    *bytes = all;
-    return true;
-}
-
-bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError *error)
+bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError &error)
 {
     return DataFile(path).forEachLine(visit, error);
-}
-
-bool countLinesOfFile(const QString &path, qsizetype *count, DataError *error)
-{
-    return DataFile(path).countLines(count, error);
-}
-
-bool lineOfFile(const QString &path, qsizetype k, QByteArray *line, bool *found, DataError *error)
-{
-    return DataFile(path).lineAt(k, line, found, error);
 }
 
 } // namespace Vellicor

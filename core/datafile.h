@@ -12,6 +12,7 @@
 #pragma once
 
 #include "dataerror.h"
+#include "linescan.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -38,40 +39,29 @@ inline constexpr qsizetype kReadBufferSize = 64 * 1024;
 using LineVisitor = std::function<bool(QByteArrayView line, LineEnd end)>;
 
 // One data file, named once; every call opens it afresh and reads it to its
-// end (or, for forEachLine, until the visitor stops). The buffer size is for
-// tests, which put line ends across the edges of the reads.
+// end (or, for forEachLine, until the visitor stops). The buffer size and
+// the scan kernel are for tests, which put line ends across the edges of the
+// reads and hold every kernel to the same lines.
 class DataFile
 {
 public:
-    explicit DataFile(const QString &path, qsizetype bufferSize = kReadBufferSize);
+    explicit DataFile(const QString &path, qsizetype bufferSize = kReadBufferSize,
+                      ScanKernel kernel = fastestScanKernel());
 
     const QString &path() const { return m_path; }
 
-    bool forEachLine(const LineVisitor &visit, DataError *error) const;
-    bool countLines(qsizetype *count, DataError *error) const;
+    bool forEachLine(const LineVisitor &visit, DataError &error) const;
+    bool countLines(qsizetype *count, DataError &error) const;
     // Line k (1-based); *found is false when the file has fewer than k lines.
-    bool lineAt(qsizetype k, QByteArray *line, bool *found, DataError *error) const;
-    // The whole file, for readers that need all of it at once.
-    bool readAll(QByteArray *bytes, DataError *error) const;
+    bool lineAt(qsizetype k, QByteArray *line, bool *found, DataError &error) const;
 
 private:
     QString m_path;
     QByteArray m_name; // as the system takes it
     qsizetype m_bufferSize;
+    ScanKernel m_kernel;
 };
 
-bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError *error);
-
-// The number of lines of the file.
-bool countLinesOfFile(const QString &path, qsizetype *count, DataError *error);
-
-// Line k (1-based) of the file, read to its end; *found is false when the
-// file has fewer than k lines.
-bool lineOfFile(const QString &path, qsizetype k, QByteArray *line, bool *found, DataError *error);
-
-// Line ends in data: every LF, and every CR not followed by an LF inside
-// data. A CR in the last byte is not counted, since only the byte after it
-// tells; the readers settle it with the next read.
-qsizetype countLineEnds(QByteArrayView data);
+bool forEachLineOfFile(const QString &path, const LineVisitor &visit, DataError &error);
 
 } // namespace Vellicor

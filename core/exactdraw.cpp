@@ -17,25 +17,25 @@ namespace Vellicor {
 
 namespace {
 
-// A slot file as read for this poem: its table and each line's vowel count,
-// those above kMeterTop all as kMeterTop + 1, since no poem takes them.
+// A slot file as read for this poem: its lines counted by vowel count.
+// Nothing per line is kept, so memory does not grow with the file; the chosen
+// line is found by its rank among the lines of its count when the file is
+// read again.
 struct SlotFile
 {
     SlotTable table;
-    QList<quint8> vowels;
 };
 
-bool readSlotFile(const QString &dataDir, const QString &name, SlotFile *file, DataError *error)
+bool readSlotFile(const QString &dataDir, const QString &name, SlotFile *file, DataError &error)
 {
-    *error = slotNameError(dataDir, name);
-    if (error->isSet())
+    error = slotNameError(dataDir, name);
+    if (error.isSet())
         return false;
     qsizetype lines = 0;
     const bool read = forEachPhrase(
         phrasePath(dataDir, name),
         [&](const PhraseLine &line) {
             file->table.addLine(line.vowels, false);
-            file->vowels.append(quint8(std::min(line.vowels, kMeterTop + 1)));
             lines = line.number;
             return true;
         },
@@ -43,7 +43,7 @@ bool readSlotFile(const QString &dataDir, const QString &name, SlotFile *file, D
     if (read)
         file->table.finish(lines);
     else
-        file->table.error = *error;
+        file->table.error = error;
     return read;
 }
 
@@ -167,53 +167,53 @@ QList<qsizetype> drawLineCounts(const TemplateShape &shape, qsizetype i,
     return counts;
 }
 
-// Line number (1-based) of a uniform choice among the lines with v vowels; 0 for an empty file.
-qsizetype drawLine(const SlotFile &file, qsizetype v, RandomSource &random)
+// A line chosen uniformly among those of a file with v vowels, by its rank
+// (0-based) among them; -1 for an empty file, which gives nothing.
+qsizetype drawRank(const SlotFile &file, qsizetype v, RandomSource &random)
 {
     if (file.table.empty)
-        return 0;
-    WideCount r = uniformBelow(file.table.counts[v], random);
-    for (qsizetype n = 0; n < file.vowels.size(); ++n) {
-        if (file.vowels[n] == v && r-- == 0)
-            return n + 1;
-    }
-    Q_UNREACHABLE();
-    return 0;
+        return -1;
+    return qsizetype(uniformBelow(file.table.counts[v], random));
 }
 
-// Fills in the phrases of the chosen lines, each file read once more.
-bool fetchPhrases(const QString &dataDir, QList<SlotDraw> *draws, DataError *error)
+// The draws of one file still to find on its second reading, by vowel count
+// and rank.
+using WantedLines = QHash<QPair<qsizetype, qsizetype>, QList<qsizetype>>;
+
+// Finds the line and phrase of every draw with a rank, each file read once
+// more; line stays 0 for the others.
+bool fetchPhrases(const QString &dataDir, const QList<qsizetype> &vowels,
+                  const QList<qsizetype> &ranks, QList<SlotDraw> *draws, DataError &error)
 {
-    QHash<QString, QHash<qsizetype, QString>> wanted;
-    for (const SlotDraw &draw : std::as_const(*draws)) {
-        if (draw.line > 0)
-            wanted[draw.name].insert(draw.line, QString());
+    QHash<QString, WantedLines> wanted;
+    for (qsizetype d = 0; d < draws->size(); ++d) {
+        if (ranks[d] >= 0)
+            wanted[(*draws)[d].name][qMakePair(vowels[d], ranks[d])].append(d);
     }
     for (auto it = wanted.begin(); it != wanted.end(); ++it) {
-        QHash<qsizetype, QString> &lines = it.value();
-        qsizetype found = 0;
+        WantedLines &lines = it.value();
+        std::array<qsizetype, kMeterTop + 1> seen{}; // lines of each count read so far
         const bool read = forEachPhrase(
             phrasePath(dataDir, it.key()),
             [&](const PhraseLine &line) {
-                const auto hit = lines.find(line.number);
-                if (hit != lines.end()) {
-                    hit.value() = line.text;
-                    ++found;
+                if (line.vowels > kMeterTop)
+                    return true;
+                const auto hit = lines.constFind(qMakePair(line.vowels, seen[line.vowels]++));
+                if (hit != lines.cend()) {
+                    for (qsizetype d : hit.value())
+                        (*draws)[d] = SlotDraw{it.key(), line.number, line.text};
+                    lines.erase(hit);
                 }
-                return found < lines.size();
+                return !lines.isEmpty();
             },
             error);
         if (!read)
             return false;
-        if (found < lines.size()) {
+        if (!lines.isEmpty()) {
             // The file lost lines between the two readings.
-            *error = DataError{DataError::Kind::ReadFailed, phrasePath(dataDir, it.key()), {}};
+            error = DataError{DataError::Kind::ReadFailed, phrasePath(dataDir, it.key()), {}};
             return false;
         }
-    }
-    for (SlotDraw &draw : *draws) {
-        if (draw.line > 0)
-            draw.phrase = wanted[draw.name][draw.line];
     }
     return true;
 }
@@ -233,7 +233,7 @@ ExactDraw drawExact(const QString &dataDir, const QString &templateText, RandomS
         if (files.contains(name))
             continue;
         SlotFile &file = files[name];
-        if (!readSlotFile(dataDir, name, &file, &result.error))
+        if (!readSlotFile(dataDir, name, &file, result.error))
             return result;
         tables.insert(name, file.table);
     }
@@ -264,11 +264,13 @@ ExactDraw drawExact(const QString &dataDir, const QString &templateText, RandomS
         for (qsizetype j = 0; j < lineCounts.size(); ++j)
             counts[shape.lines[i][j]] = lineCounts[j];
     }
+    QList<qsizetype> ranks;
     for (qsizetype d = 0; d < shape.slots.size(); ++d) {
         const QString &name = shape.slots[d];
-        result.draws.append(SlotDraw{name, drawLine(files[name], counts[d], random), {}});
+        ranks.append(drawRank(files[name], counts[d], random));
+        result.draws.append(SlotDraw{name, 0, {}});
     }
-    if (!fetchPhrases(dataDir, &result.draws, &result.error))
+    if (!fetchPhrases(dataDir, counts, ranks, &result.draws, result.error))
         return result;
 
     qsizetype next = 0;

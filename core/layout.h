@@ -27,7 +27,9 @@ inline constexpr std::array<qsizetype, 3> kMeter = {5, 7, 5};
 // A run asks whether to go on after every kAskEvery candidates.
 inline constexpr int kAskEvery = 1001;
 
-// The drawn line number is 16-bit: a phrase file may hold this many lines.
+// The window's definition keeps a drawn line number within 16 bits, so a
+// phrase file is meant to hold at most this many lines. Draws reach past it
+// all the same (the number is not narrowed); the check reports such a file.
 inline constexpr qsizetype kMaxPhraseLines = 32767;
 
 inline QString templatesPath(const QString &dataDir)

@@ -2,8 +2,8 @@
 
 #include "phrasescan.h"
 
+#include "codepage.h"
 #include "layout.h"
-#include "lines.h"
 #include "meter.h"
 
 #include <QDir>
@@ -144,7 +144,7 @@ void noteLine(const PhraseLine &line, Findings *findings)
 
 } // namespace
 
-bool forEachPhrase(const QString &path, const PhraseVisitor &visit, DataError *error)
+bool forEachPhrase(const QString &path, const PhraseVisitor &visit, DataError &error)
 {
     qsizetype number = 0;
     return forEachLineOfFile(
@@ -191,7 +191,7 @@ PhraseScan scanPhraseFile(const QString &path)
             scan.lines = line.number;
             return true;
         },
-        &scan.table.error);
+        scan.table.error);
     if (!read)
         return scan;
     scan.table.finish(scan.lines);

@@ -34,7 +34,7 @@ struct PhraseLine
 
 // Calls visit for every line in order; false from visit stops early.
 using PhraseVisitor = std::function<bool(const PhraseLine &line)>;
-bool forEachPhrase(const QString &path, const PhraseVisitor &visit, DataError *error);
+bool forEachPhrase(const QString &path, const PhraseVisitor &visit, DataError &error);
 
 struct PhraseScan
 {

@@ -23,6 +23,10 @@ public:
         return float(m_engine() >> 40) * 0x1p-24f;
     }
 
+    // All 64 bits of the engine's next value, taken in place of one next():
+    // for choices too fine for 24 bits to make evenly.
+    quint64 nextBits() { return m_engine(); }
+
     // The program's default seed: whole seconds since local midnight.
     static quint64 secondsSinceMidnight();
 

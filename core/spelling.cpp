@@ -2,9 +2,9 @@
 
 #include "spelling.h"
 
+#include "codepage.h"
 #include "datafile.h"
 #include "layout.h"
-#include "lines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +44,7 @@ QString affEncoding(const QString &affPath, DataError *error)
             encoding = QString::fromLatin1(trimmed.sliced(4).trimmed());
             return false;
         },
-        error);
+        *error);
     return encoding;
 }
 
@@ -252,7 +252,7 @@ WordList loadWordList(const QString &path)
                 list.words.insert(foldedWord(word));
             return true;
         },
-        &failure);
+        failure);
     if (!ok && failure.kind == DataError::Kind::FileMissing)
         return list;
     list.present = true;
@@ -330,7 +330,7 @@ SpellingReport checkSpelling(const QString &dataDir, const QStringList &slotName
                 }
                 return true;
             },
-            &ignored);
+            ignored);
     }
     return report;
 }

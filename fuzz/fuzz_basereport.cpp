@@ -10,10 +10,11 @@
 // and they take the checker's paths for files that are not Windows-1251.
 #include "basereport.h"
 #include "candidate.h"
+#include "codepage.h"
 #include "composer.h"
 #include "exactdraw.h"
 #include "fuzzcheck.h"
-#include "lines.h"
+#include "linesoracle.h"
 #include "meter.h"
 
 #include <QDir>
@@ -113,7 +114,7 @@ void checkTemplate(const TemplateReport &t, Composer &composer)
 
     DataError error;
     bool found = false;
-    FUZZ_CHECK(composer.LoadTemplate(t.number, &error, &found));
+    FUZZ_CHECK(composer.LoadTemplate(t.number, error, &found));
     FUZZ_CHECK(found == t.found);
     if (!found)
         return;
@@ -121,7 +122,7 @@ void checkTemplate(const TemplateReport &t, Composer &composer)
     const bool allPass = t.combinations.value == t.total.value && !t.total.isSaturated();
     for (int i = 0; i < kTries; ++i) {
         QString candidate;
-        if (!composer.drawCandidate(&candidate, &error)) {
+        if (!composer.drawCandidate(&candidate, error)) {
             FUZZ_CHECK(!t.canPass()); // a slot that cannot be drawn
             return;
         }
@@ -175,11 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const PhraseFileReport &file : report.files) {
         FUZZ_CHECK(file.path == composer.phrasePath(file.name));
         anyFault = anyFault || file.isFault();
-        QByteArray bytes;
-        DataError error;
-        if (file.error.isSet() || !readDataFile(file.path, &bytes, &error))
+        QFile read(file.path);
+        if (file.error.isSet() || !read.open(QIODevice::ReadOnly))
             continue;
-        FUZZ_CHECK(file.lines == countLines(bytes));
+        FUZZ_CHECK(file.lines == countLines(read.readAll()));
         qsizetype counted = 0;
         for (qsizetype lines : file.vowels)
             counted += lines;

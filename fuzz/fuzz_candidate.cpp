@@ -5,8 +5,9 @@
 // cut at the separator. A slot name picks a file by the sum of its characters;
 // a name that starts with "!" stands for a file that cannot be read.
 #include "candidate.h"
+#include "codepage.h"
 #include "fuzzcheck.h"
-#include "lines.h"
+#include "linesoracle.h"
 
 #include <QString>
 

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Composer composer(dir.path(), random);
     DataError error;
     bool found = false;
-    FUZZ_CHECK(composer.LoadTemplate(n, &error, &found));
+    FUZZ_CHECK(composer.LoadTemplate(n, error, &found));
     FUZZ_CHECK(!error.isSet());
     if (!found)
         FUZZ_CHECK(composer.TemplateText().isEmpty());

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The line reader on any bytes: splitLines, countLines and lineAt agree, the
-// lines tile the data with one terminator between them, and decoding neither
-// crashes nor loses a byte. The same bytes in a file, read by the streaming
-// reader with a buffer size taken from the input, give the same lines.
+// The line rules on any bytes: the oracle's splitLines, countLines and lineAt
+// agree, the lines tile the data with one terminator between them, and
+// decoding neither crashes nor loses a byte. The same bytes in a file, read by
+// the streaming reader with a buffer size and a scan kernel taken from the
+// input, give the same lines.
+#include "codepage.h"
 #include "datafile.h"
 #include "fuzzcheck.h"
-#include "lines.h"
+#include "linescan.h"
+#include "linesoracle.h"
 
 #include <QFile>
 #include <QString>
@@ -38,7 +41,9 @@ void checkStreaming(QByteArrayView bytes, const QList<QByteArrayView> &lines)
         FUZZ_CHECK(file.write(bytes.data(), bytes.size()) == bytes.size());
     }
     const uchar pick = bytes.isEmpty() ? 0 : uchar(bytes.back());
-    const DataFile file(path, pick < 0xC0 ? 1 + pick % 64 : kReadBufferSize);
+    const QList<ScanKernel> &kernels = scanKernels();
+    const ScanKernel kernel = kernels[qsizetype(bytes.size()) % kernels.size()];
+    const DataFile file(path, pick < 0xC0 ? 1 + pick % 64 : kReadBufferSize, kernel);
     DataError error;
     qsizetype k = 0;
     FUZZ_CHECK(file.forEachLine(
@@ -54,17 +59,18 @@ void checkStreaming(QByteArrayView bytes, const QList<QByteArrayView> &lines)
             ++k;
             return true;
         },
-        &error));
+        error));
     FUZZ_CHECK(k == lines.size());
     qsizetype count = -1;
-    FUZZ_CHECK(file.countLines(&count, &error) && count == lines.size());
-    FUZZ_CHECK(countLineEnds(bytes) + (!bytes.isEmpty() && bytes.back() != '\n' ? 1 : 0) ==
+    FUZZ_CHECK(file.countLines(&count, error) && count == lines.size());
+    FUZZ_CHECK(countLineEnds(kernel, bytes.data(), bytes.size(), false) +
+                   (!bytes.isEmpty() && bytes.back() != '\n' ? 1 : 0) ==
                lines.size());
     const qsizetype step = lines.size() <= 64 ? 1 : lines.size() / 31;
     for (qsizetype n = 0; n <= lines.size() + 1; n += (n == 0 || n >= lines.size()) ? 1 : step) {
         QByteArray line;
         bool found = false;
-        FUZZ_CHECK(file.lineAt(n, &line, &found, &error));
+        FUZZ_CHECK(file.lineAt(n, &line, &found, error));
         const bool exists = n >= 1 && n <= lines.size();
         FUZZ_CHECK(found == exists && line == (exists ? lines[n - 1] : QByteArrayView()));
     }

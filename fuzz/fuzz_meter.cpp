@@ -2,8 +2,8 @@
 
 // CheckHokku on any text, against the count list written out in full: a space
 // and the vowel count at every LF, trimmed, compared with "5 7 5".
+#include "codepage.h"
 #include "fuzzcheck.h"
-#include "lines.h"
 #include "meter.h"
 
 #include <QString>

@@ -3,9 +3,9 @@
 #include "mainwindow.h"
 
 #include "aboutdialog.h"
+#include "codepage.h"
 #include "forms.h"
 #include "helpdialog.h"
-#include "lines.h"
 #include "saving.h"
 
 #include <QCoreApplication>
@@ -190,7 +190,7 @@ bool frm_Vellicor::Form_Load()
     // The random source comes seeded from the time of day by whoever made it.
     TemplateNo = 1;
     DataError error;
-    if (!m_composer.LoadTemplate(1, &error)) {
+    if (!m_composer.LoadTemplate(1, error)) {
         showDataError(QStringLiteral("Не удалось прочитать шаблоны, программа будет закрыта."),
                       error);
         return false;
@@ -254,7 +254,7 @@ void frm_Vellicor::mmi_EditTemplate_Click(int n)
     // so the marks, TemplateNo and TemplateText stay as they were. A file
     // that merely lacks line n moves the mark and keeps the text.
     DataError error;
-    if (!m_composer.LoadTemplate(n, &error)) {
+    if (!m_composer.LoadTemplate(n, error)) {
         // Qt has already inverted the clicked entry's mark.
         mmi_EditTemplates[n - 1]->setChecked(n == TemplateNo);
         showDataError(QStringLiteral("Не удалось прочитать шаблон."), error);

@@ -60,6 +60,21 @@ private Q_SLOTS:
                            QStringLiteral("# 2: 7 гласных  A.txt:2 «ветер качает сосну»"),
                            QStringLiteral("# 3: 5 гласных  A.txt:1 «осенний туман»"),
                            QStringLiteral("# 4: 1 гласная, лишняя строка  A.txt:3 «и»")};
+        // A file that lost the drawn line between the two readings of its
+        // draw: not line 0, which means an empty file.
+        SlotDraw lost = draw("B", 0, QString());
+        lost.lostLine = 12;
+        QTest::newRow("a file changed between the readings of its draw")
+            << QStringLiteral("{A} {B}/{C}/{D}.")
+            << QStringLiteral("тихо дремлет\r\nветер качает сосну\r\nосенний туман.\r\n")
+            << QList<SlotDraw>{draw("A", 12, QStringLiteral("Тихо дремлет")), lost,
+                               draw("C", 1, QStringLiteral("Ветер качает сосну")),
+                               draw("D", 40, QStringLiteral("осенний туман"))}
+            << QStringList{QStringLiteral("# 1: 4 гласные, нужно 5  A.txt:12 «Тихо дремлет»  "
+                                          "B.txt:— «» (файл изменился между двумя чтениями: "
+                                          "строки 12 в нём уже нет)"),
+                           QStringLiteral("# 2: 7 гласных  C.txt:1 «Ветер качает сосну»"),
+                           QStringLiteral("# 3: 5 гласных  D.txt:40 «осенний туман»")};
         // "/" inside braces breaks the line after the phrase, and "{" without a
         // "}" draws again for the last name: both as candidate building does.
         QTest::newRow("a break inside braces, an unclosed brace")
@@ -86,6 +101,18 @@ private Q_SLOTS:
         QFETCH(QList<SlotDraw>, draws);
         QFETCH(QStringList, expected);
         QCOMPARE(Vellicor::explainPoem(templateText, poem, draws), expected);
+    }
+
+    void lostLineWarnings_nameEachChangedFile()
+    {
+        SlotDraw lost = draw("B", 0, QString());
+        lost.lostLine = 3;
+        const QList<SlotDraw> draws{draw("A", 1, QStringLiteral("кот")), draw("E", 0, QString()),
+                                    lost};
+        QCOMPARE(lostLineWarnings(QStringLiteral("/data"), draws),
+                 QStringList{QStringLiteral("/data/DBFiles/B.txt: файл изменился между двумя "
+                                            "чтениями: строки 3 в нём уже нет, и фраза пуста")});
+        QVERIFY(lostLineWarnings(QStringLiteral("/data"), draws.mid(0, 2)).isEmpty());
     }
 };
 

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "lines.h"
+#include "codepage.h"
 
 #include <QDir>
 #include <QFile>

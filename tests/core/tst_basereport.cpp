@@ -2,9 +2,11 @@
 
 #include "basereport.h"
 #include "candidate.h"
+#include "codepage.h"
 #include "datafolder.h"
 #include "exactdraw.h"
 #include "layout.h"
+#include "linesoracle.h"
 #include "meter.h"
 #include "templatefit.h"
 

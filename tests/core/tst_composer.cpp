@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "composer.h"
+#include "datafile.h"
 #include "datafolder.h"
 #include "meter.h"
 
@@ -13,6 +14,8 @@ using namespace Vellicor;
 
 namespace {
 
+// Template n through the window's LoadTemplate, which must agree with the
+// core's loadTemplate (or "<disagree>").
 QString loaded(const QByteArray &templates, int n)
 {
     DataFolder data;
@@ -21,7 +24,12 @@ QString loaded(const QByteArray &templates, int n)
     Composer composer(data.path(), random);
     DataError error;
     bool found = false;
-    if (!composer.LoadTemplate(n, &error, &found))
+    const bool read = composer.LoadTemplate(n, error, &found);
+    const FoundTemplate direct = loadTemplate(data.path(), n);
+    if (direct.error.isSet() == read || direct.found != found ||
+        (found && direct.text != composer.TemplateText()))
+        return QStringLiteral("<disagree>");
+    if (!read)
         return QStringLiteral("<error>");
     return found ? composer.TemplateText() : QStringLiteral("<none>");
 }
@@ -84,15 +92,15 @@ private Q_SLOTS:
         Composer composer(data.path(), random);
         DataError error;
         bool found = true;
-        QVERIFY(composer.LoadTemplate(1, &error, &found) && found);
-        QVERIFY(composer.LoadTemplate(6, &error, &found));
+        QVERIFY(composer.LoadTemplate(1, error, &found) && found);
+        QVERIFY(composer.LoadTemplate(6, error, &found));
         QVERIFY(!found);
         QCOMPARE(composer.TemplateText(), QStringLiteral("one"));
         QVERIFY(!error.isSet());
 
         // Read afresh each time: an edit takes effect at the next load.
         data.writeTemplates("1edited\r\n");
-        QVERIFY(composer.LoadTemplate(1, &error));
+        QVERIFY(composer.LoadTemplate(1, error));
         QCOMPARE(composer.TemplateText(), QStringLiteral("edited"));
     }
 
@@ -102,23 +110,23 @@ private Q_SLOTS:
         data.writeTemplates("1one\r\n");
         RandomSource random(1);
         Composer composer(data.path(), random);
-        QVERIFY(composer.LoadTemplate(1, nullptr));
+        DataError error;
+        QVERIFY(composer.LoadTemplate(1, error));
 
         const QString path = data.filePath(QStringLiteral("Templates.txt"));
         QFile::remove(path);
-        DataError error;
-        QVERIFY(!composer.LoadTemplate(1, &error));
+        QVERIFY(!composer.LoadTemplate(1, error));
         QCOMPARE(error.kind, DataError::Kind::FileMissing);
         QCOMPARE(error.path, path);
         QVERIFY(error.message().contains(path));
         QCOMPARE(composer.TemplateText(), QStringLiteral("one"));
 
         QDir(data.path()).mkdir(QStringLiteral("Templates.txt"));
-        QVERIFY(!composer.LoadTemplate(1, &error));
+        QVERIFY(!composer.LoadTemplate(1, error));
         QCOMPARE(error.kind, DataError::Kind::IsFolder);
 
         Composer nowhere(data.filePath(QStringLiteral("gone/deeper")), random);
-        QVERIFY(!nowhere.LoadTemplate(1, &error));
+        QVERIFY(!nowhere.LoadTemplate(1, error));
         QCOMPARE(error.kind, DataError::Kind::FolderMissing);
         QVERIFY(error.message().contains(data.filePath(QStringLiteral("gone"))));
     }
@@ -149,7 +157,7 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i) {
             QString phrase = QStringLiteral("stale");
             DataError error;
-            QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, &error));
+            QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, error));
             QVERIFY2(possible.contains(phrase), qPrintable(phrase));
             seen.insert(phrase);
         }
@@ -162,10 +170,11 @@ private Q_SLOTS:
         data.writePhrases(QStringLiteral("X"), "a\r\nb\r\nc\r\n");
         RandomSource random(2024);
         Composer composer(data.path(), random);
+        DataError error;
         QHash<QString, int> counts;
         QString phrase;
         for (int i = 0; i < 3000; ++i) {
-            QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, nullptr));
+            QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, error));
             ++counts[phrase];
         }
         for (const QString &line : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
@@ -181,14 +190,120 @@ private Q_SLOTS:
         data.writePhrases(QStringLiteral("BIG"), bytes);
         RandomSource random(3);
         Composer composer(data.path(), random);
+        DataError error;
         int highest = 0;
         QString phrase;
         for (int i = 0; i < 200; ++i) {
-            QVERIFY(composer.GetPhrase(QStringLiteral("BIG"), &phrase, nullptr));
+            QVERIFY(composer.GetPhrase(QStringLiteral("BIG"), &phrase, error));
             highest = qMax(highest, phrase.toInt());
         }
         QVERIFY(highest > 32767);
         QVERIFY(highest <= 40000);
+    }
+
+    void drawLineNumber_keepsTheWindowsDrawWithinTheLimit_data()
+    {
+        // The lines that a seed drew before draws past the limit were made
+        // uniform: within it nothing may change.
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<QList<qsizetype>>("lines");
+        using L = QList<qsizetype>;
+        QTest::newRow("empty file") << qsizetype(0) << L{1, 1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("one line") << qsizetype(1) << L{1, 1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("three lines") << qsizetype(3) << L{2, 2, 2, 2, 2, 2, 1, 1};
+        QTest::newRow("1000 lines") << qsizetype(1000) << L{355, 556, 514, 637, 423, 404, 280, 58};
+        QTest::newRow("32767 lines")
+            << kMaxPhraseLines << L{11608, 18213, 16838, 20856, 13848, 13230, 9167, 1882};
+    }
+    void drawLineNumber_keepsTheWindowsDrawWithinTheLimit()
+    {
+        QFETCH(qsizetype, count);
+        QFETCH(QList<qsizetype>, lines);
+        RandomSource random(20270104);
+        QList<qsizetype> drawn;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            drawn.append(drawLineNumber(count, random));
+        QCOMPARE(drawn, lines);
+    }
+
+    void drawLineNumber_uniformPastTheLimit_data()
+    {
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<int>("modulus");
+        // A float's 24 bits drew only odd lines from 2^25, and split 12.6 M
+        // lines 50/25/25 by their number mod 3.
+        QTest::newRow("2^25 lines by parity") << (qsizetype(1) << 25) << 2;
+        QTest::newRow("3 * 2^22 lines (12.6 M) mod 3") << (qsizetype(3) << 22) << 3;
+        QTest::newRow("2^40 + 1 lines mod 3") << (qsizetype(1) << 40) + 1 << 3;
+        QTest::newRow("just past the limit by parity") << kMaxPhraseLines + 1 << 2;
+    }
+    void drawLineNumber_uniformPastTheLimit()
+    {
+        QFETCH(qsizetype, count);
+        QFETCH(int, modulus);
+        RandomSource random(11);
+        RandomSource twin(11);
+        constexpr int kDraws = 6000;
+        QList<int> classes(modulus, 0);
+        for (int i = 0; i < kDraws; ++i) {
+            const qsizetype k = drawLineNumber(count, random);
+            QVERIFY(k >= 1 && k <= count);
+            ++classes[int(k % modulus)];
+            twin.next();
+        }
+        // Still one value a draw: the draws after these are those of before.
+        QCOMPARE(random.next(), twin.next());
+        // About 8 standard deviations of a fair split either way.
+        for (int c = 0; c < modulus; ++c)
+            QVERIFY2(qAbs(classes[c] - kDraws / modulus) < 300,
+                     qPrintable(QStringLiteral("%1 of %2 draws had k mod %3 = %4")
+                                    .arg(classes[c])
+                                    .arg(kDraws)
+                                    .arg(modulus)
+                                    .arg(c)));
+    }
+
+    void readDrawnLine_saysWhenTheFileChanged_data()
+    {
+        // The first reading counted count lines and k was drawn from them; the
+        // file as the second reading finds it.
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<qsizetype>("k");
+        QTest::addColumn<qsizetype>("line");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<qsizetype>("lostLine");
+        const QByteArray three("\xea\xee\xf2\r\n\xeb\xe8\xf1\r\n\xb8\xe6\r\n");
+        QTest::newRow("unchanged") << three << qsizetype(3) << qsizetype(2) << qsizetype(2)
+                                   << QStringLiteral("лис") << qsizetype(0);
+        QTest::newRow("lost the drawn line")
+            << QByteArray("\xea\xee\xf2\r\n") << qsizetype(3) << qsizetype(3) << qsizetype(0)
+            << QString() << qsizetype(3);
+        QTest::newRow("emptied") << QByteArray() << qsizetype(2) << qsizetype(1) << qsizetype(0)
+                                 << QString() << qsizetype(1);
+        QTest::newRow("empty, as counted") << QByteArray() << qsizetype(0) << qsizetype(1)
+                                           << qsizetype(0) << QString() << qsizetype(0);
+        QTest::newRow("grew from empty") << three << qsizetype(0) << qsizetype(1) << qsizetype(1)
+                                         << QStringLiteral("кот") << qsizetype(0);
+    }
+    void readDrawnLine_saysWhenTheFileChanged()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qsizetype, count);
+        QFETCH(qsizetype, k);
+        QFETCH(qsizetype, line);
+        QFETCH(QString, phrase);
+        QFETCH(qsizetype, lostLine);
+        DataFolder data;
+        data.writePhrases(QStringLiteral("A"), bytes);
+        SlotDraw draw;
+        DataError error;
+        QVERIFY(readDrawnLine(DataFile(data.filePath(QStringLiteral("DBFiles/A.txt"))),
+                              QStringLiteral("A"), count, k, &draw, error));
+        QCOMPARE(draw.name, QStringLiteral("A"));
+        QCOMPARE(draw.line, line);
+        QCOMPARE(draw.phrase, phrase);
+        QCOMPARE(draw.lostLine, lostLine);
     }
 
     void failuresNameTheCause_data()
@@ -297,10 +412,10 @@ private Q_SLOTS:
         Composer composer(dataDir.isEmpty() ? data.path() : data.filePath(dataDir), random);
         DataError error;
         if (slot.isEmpty()) {
-            QVERIFY(!composer.LoadTemplate(1, &error));
+            QVERIFY(!composer.LoadTemplate(1, error));
         } else {
             QString phrase = QStringLiteral("kept");
-            QVERIFY(!composer.GetPhrase(slot, &phrase, &error));
+            QVERIFY(!composer.GetPhrase(slot, &phrase, error));
             QCOMPARE(phrase, QStringLiteral("kept"));
         }
         QCOMPARE(int(error.kind), kind);
@@ -374,25 +489,8 @@ private Q_SLOTS:
         Composer composer(data.path(), random);
         QString phrase;
         DataError error;
-        QVERIFY2(composer.GetPhrase(slot, &phrase, &error), qPrintable(error.message()));
+        QVERIFY2(composer.GetPhrase(slot, &phrase, error), qPrintable(error.message()));
         QCOMPARE(phrase, QStringLiteral("Бок"));
-    }
-
-    void readDataFile_regularFilesOnly()
-    {
-        // The checker reads whole files through it, used by a template or not.
-        DataFolder data;
-        data.writePhrases(QStringLiteral("A"), QByteArray("a\r\n\0b", 5));
-        const QString fifo = data.filePath(QStringLiteral("DBFiles/F.txt"));
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QByteArray bytes;
-        DataError error;
-        QVERIFY(readDataFile(data.filePath(QStringLiteral("DBFiles/A.txt")), &bytes, &error));
-        QCOMPARE(bytes, QByteArray("a\r\n\0b", 5));
-        QVERIFY(!readDataFile(fifo, &bytes, &error));
-        QCOMPARE(error.kind, DataError::Kind::NotRegularFile);
-        QVERIFY(!readDataFile(data.filePath(QStringLiteral("DBFiles/GONE.txt")), &bytes, &error));
-        QCOMPARE(error.kind, DataError::Kind::FileMissing);
     }
 
     void getPhrase_readsEditsAtOnce()
@@ -401,11 +499,12 @@ private Q_SLOTS:
         data.writePhrases(QStringLiteral("X"), "before\r\n");
         RandomSource random(1);
         Composer composer(data.path(), random);
+        DataError error;
         QString phrase;
-        QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, nullptr));
+        QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, error));
         QCOMPARE(phrase, QStringLiteral("before"));
         data.writePhrases(QStringLiteral("X"), "after");
-        QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, nullptr));
+        QVERIFY(composer.GetPhrase(QStringLiteral("X"), &phrase, error));
         QCOMPARE(phrase, QStringLiteral("after"));
         QCOMPARE(composer.lastDraws().size(), 2);
         QCOMPARE(composer.lastDraws().back().line, 1);
@@ -420,23 +519,30 @@ private Q_SLOTS:
         auto run = [&](quint64 seed) {
             RandomSource random(seed);
             Composer composer(data.path(), random);
-            composer.LoadTemplate(1, nullptr);
+            DataError error;
+            composer.LoadTemplate(1, error);
             QStringList poems;
             QString candidate;
             for (int i = 0; i < 20; ++i) {
-                composer.drawCandidate(&candidate, nullptr);
+                composer.drawCandidate(&candidate, error);
                 poems.append(candidate);
             }
             return poems;
         };
         QCOMPARE(run(42), run(42));
         QVERIFY(run(42) != run(43));
+        // And the poems of a seed stay what they were.
+        const QStringList first = run(42).mid(0, 3);
+        QCOMPARE(first, (QStringList{QStringLiteral("a4 b2\r\na4\r\nb1.\r\n"),
+                                     QStringLiteral("a4 b1\r\na3\r\nb2.\r\n"),
+                                     QStringLiteral("a2 b2\r\na1\r\nb2.\r\n")}));
     }
 
     void generate_data()
     {
         QTest::addColumn<QByteArray>("templateText");
         QTest::addColumn<bool>("checkMeter");
+        QTest::addColumn<int>("askEvery");
         QTest::addColumn<QList<bool>>("answers");
         QTest::addColumn<int>("status");
         QTest::addColumn<qint64>("candidates");
@@ -445,18 +551,26 @@ private Q_SLOTS:
         const QByteArray fits = "{FIVE}/{SEVEN}/{FIVE}.";
         const QByteArray twoLines = "{FIVE}/{SEVEN}.";
         QTest::newRow("fitting: the first candidate passes")
-            << fits << true << QList<bool>{} << int(S::Accepted) << qint64(1);
+            << fits << true << kAskEvery << QList<bool>{} << int(S::Accepted) << qint64(1);
         QTest::newRow("meter off: one candidate, unchecked")
-            << twoLines << false << QList<bool>{} << int(S::Accepted) << qint64(1);
+            << twoLines << false << kAskEvery << QList<bool>{} << int(S::Accepted) << qint64(1);
+        // A question would get No here: the first candidate is taken before it.
+        QTest::newRow("meter off, asking after every candidate: nothing asked")
+            << twoLines << false << 1 << QList<bool>{} << int(S::Accepted) << qint64(1);
+        QTest::newRow("fitting, asking after every candidate: asked once, Yes")
+            << fits << true << 1 << QList<bool>{true} << int(S::Accepted) << qint64(1);
         QTest::newRow("never fits: asked after 1001, No")
-            << twoLines << true << QList<bool>{false} << int(S::Stopped) << qint64(1001);
+            << twoLines << true << kAskEvery << QList<bool>{false} << int(S::Stopped)
+            << qint64(1001);
         QTest::newRow("never fits: Yes, then No after 1001 more")
-            << twoLines << true << QList<bool>{true, false} << int(S::Stopped) << qint64(2002);
+            << twoLines << true << kAskEvery << QList<bool>{true, false} << int(S::Stopped)
+            << qint64(2002);
     }
     void generate()
     {
         QFETCH(QByteArray, templateText);
         QFETCH(bool, checkMeter);
+        QFETCH(int, askEvery);
         QFETCH(QList<bool>, answers);
         QFETCH(int, status);
         QFETCH(qint64, candidates);
@@ -468,11 +582,12 @@ private Q_SLOTS:
         data.writePhraseLines(QStringLiteral("SEVEN"), {QStringLiteral("ветер качает сосну")});
         RandomSource random(5);
         Composer composer(data.path(), random);
-        QVERIFY(composer.LoadTemplate(1, nullptr));
+        DataError error;
+        QVERIFY(composer.LoadTemplate(1, error));
 
         QList<bool> remaining = answers;
         const GenerationResult result = composer.Generate(
-            checkMeter, [&] { return !remaining.isEmpty() && remaining.takeFirst(); });
+            checkMeter, [&] { return !remaining.isEmpty() && remaining.takeFirst(); }, askEvery);
         QCOMPARE(int(result.status), status);
         QCOMPARE(result.candidates, candidates);
         QVERIFY(remaining.isEmpty());
@@ -493,7 +608,8 @@ private Q_SLOTS:
         data.writePhraseLines(QStringLiteral("SEVEN"), {QStringLiteral("ветер качает сосну")});
         RandomSource random(5);
         Composer composer(data.path(), random);
-        QVERIFY(composer.LoadTemplate(1, nullptr));
+        DataError error;
+        QVERIFY(composer.LoadTemplate(1, error));
 
         // Yes: the candidate built before the question is checked and taken.
         GenerationResult result = composer.Generate(
@@ -515,7 +631,8 @@ private Q_SLOTS:
         data.writePhraseLines(QStringLiteral("FIVE"), {QStringLiteral("тихо дремлет кот")});
         RandomSource random(5);
         Composer composer(data.path(), random);
-        QVERIFY(composer.LoadTemplate(1, nullptr));
+        DataError error;
+        QVERIFY(composer.LoadTemplate(1, error));
         const QString path = data.filePath(QStringLiteral("DBFiles/FIVE.txt"));
         const GenerationResult result = composer.Generate(
             true, [&] { return QFile::remove(path); }, 10);
@@ -533,7 +650,8 @@ private Q_SLOTS:
         data.writePhraseLines(QStringLiteral("FIVE"), {QStringLiteral("тихо дремлет кот")});
         RandomSource random(5);
         Composer composer(data.path(), random);
-        QVERIFY(composer.LoadTemplate(1, nullptr));
+        DataError error;
+        QVERIFY(composer.LoadTemplate(1, error));
         int asked = 0;
         const GenerationResult result = composer.Generate(true, [&] { return ++asked, true; });
         QCOMPARE(result.status, GenerationResult::Status::Failed);

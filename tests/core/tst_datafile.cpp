@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The streaming reader against the in-memory line rules of lines.h, which
-// stay the reference: small buffers put every kind of line end across the
-// edge of a read. Then what is refused before any read, and that reading a
-// big file needs no memory in proportion to it.
+// The streaming reader against the in-memory line rules of the oracle, with
+// every scan kernel the machine has: small buffers put every kind of line end
+// across the edge of a read. Then what is refused before any read, and that
+// reading a big file needs no memory in proportion to it.
 #include "boundsocket.h"
 #include "datafile.h"
 #include "datafolder.h"
-#include "lines.h"
+#include "linescan.h"
+#include "linesoracle.h"
+#include "peakmemory.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -31,7 +33,7 @@ struct Line
     bool operator==(const Line &) const = default;
 };
 
-// How each line of data ends, as the in-memory reader splits it.
+// How each line of data ends, as the oracle splits it.
 QList<Line> referenceLines(const QByteArray &data)
 {
     QList<Line> lines;
@@ -48,6 +50,27 @@ QList<Line> referenceLines(const QByteArray &data)
     return lines;
 }
 
+// Where the lines of data end, as the oracle splits it: the last byte of
+// each terminator (the LF of a CR LF).
+QList<qsizetype> referenceEnds(QByteArrayView data)
+{
+    QList<qsizetype> ends;
+    for (QByteArrayView line : splitLines(data)) {
+        const qsizetype at = line.data() + line.size() - data.data();
+        if (at < data.size())
+            ends.append(data[at] == '\r' && at + 1 < data.size() && data[at + 1] == '\n' ? at + 1
+                                                                                         : at);
+    }
+    return ends;
+}
+
+// Each row once for every kernel the machine runs.
+template <typename Row> void forEachKernel(const char *name, Row &&row)
+{
+    for (ScanKernel kernel : scanKernels())
+        row(QTest::addRow("%s, %s", name, scanKernelName(kernel).data()) << kernel);
+}
+
 // Random bytes thick with line ends, and some Windows-1251 letters.
 QByteArray randomBytes(QRandomGenerator &random, qsizetype size)
 {
@@ -56,22 +79,6 @@ QByteArray randomBytes(QRandomGenerator &random, qsizetype size)
     for (char &c : bytes)
         c = alphabet[random.bounded(int(sizeof alphabet - 1))];
     return bytes;
-}
-
-qint64 statusKib(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field)))
-                .trimmed()
-                .split(' ')
-                .front()
-                .toLongLong();
-    }
-    return -1;
 }
 
 } // namespace
@@ -83,8 +90,12 @@ class TestDataFile : public QObject
 private Q_SLOTS:
     void sameLinesAsInMemory_data()
     {
+        QTest::addColumn<ScanKernel>("kernel");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qsizetype>("bufferSize");
+        const auto row = [](const QByteArray &name, const QByteArray &bytes, qsizetype size) {
+            forEachKernel(name.constData(), [&](QTestData &data) { data << bytes << size; });
+        };
 
         const QList<QPair<const char *, QByteArray>> cases = {
             {"zero bytes", QByteArray()},
@@ -105,7 +116,7 @@ private Q_SLOTS:
         const qsizetype sizes[] = {1, 2, 3, 4, 5, 7, 16, 31, 32, 33, 64, 65, kReadBufferSize};
         for (const auto &[name, bytes] : cases) {
             for (qsizetype size : sizes)
-                QTest::addRow("%s, buffer %lld", name, qlonglong(size)) << bytes << size;
+                row(QByteArray(name) + ", buffer " + QByteArray::number(size), bytes, size);
         }
 
         // A CR at the last byte of a read, with an LF or another byte after
@@ -113,42 +124,42 @@ private Q_SLOTS:
         for (qsizetype size : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(64),
                                qsizetype(300), qsizetype(4096)}) {
             const QByteArray fill(size - 1, 'x');
-            QTest::addRow("CR LF across reads, buffer %lld", qlonglong(size))
-                << fill + "\r\nyy\r\nz" << size;
-            QTest::addRow("lone CR at the end of a read, buffer %lld", qlonglong(size))
-                << fill + "\ryy\rz\r" << size;
-            QTest::addRow("CR LF ending the file across reads, buffer %lld", qlonglong(size))
-                << fill + "\r\n"
-                << size;
-            QTest::addRow("lines longer than a read, buffer %lld", qlonglong(size))
-                << QByteArray(3 * size + 1, 'a') + "\r\n" + QByteArray(2 * size, 'b') + "\r"
-                << size;
+            const QByteArray buffer = ", buffer " + QByteArray::number(size);
+            row("CR LF across reads" + buffer, fill + "\r\nyy\r\nz", size);
+            row("lone CR at the end of a read" + buffer, fill + "\ryy\rz\r", size);
+            row("CR LF ending the file across reads" + buffer, fill + "\r\n", size);
+            row("lines longer than a read" + buffer,
+                QByteArray(3 * size + 1, 'a') + "\r\n" + QByteArray(2 * size, 'b') + "\r", size);
         }
 
-        // The counting works on blocks of 256 bytes within a read: line ends
-        // on both sides of a block's edge, far into a read.
+        // Seeking a line counts whole blocks of 1024 bytes within a read, and
+        // looks end by end only in the block that holds the end and in the
+        // last one: reads shorter than a block, of one, and of a few, with
+        // line ends on both sides of every block's edge.
         QByteArray edges;
         for (int line = 0; line < 40; ++line)
-            edges += QByteArray(255 - (line % 3), 'q') + (line % 2 ? "\r\n" : "\r");
-        for (qsizetype size : {qsizetype(256), qsizetype(257), qsizetype(1000), kReadBufferSize})
-            QTest::addRow("ends at block edges, buffer %lld", qlonglong(size)) << edges << size;
+            edges += QByteArray(1023 - (line % 3), 'q') + (line % 2 ? "\r\n" : "\r");
+        for (qsizetype size : {qsizetype(1000), qsizetype(1024), qsizetype(1025), qsizetype(2049),
+                               qsizetype(5000), kReadBufferSize})
+            row("ends at block edges, buffer " + QByteArray::number(size), edges, size);
 
         QRandomGenerator random(20240611);
         for (int i = 0; i < 24; ++i) {
             const qsizetype size = random.bounded(1, 6000);
             const qsizetype buffer = QList<qsizetype>{33, 64, 100, 257, 1024, 4096}[i % 6];
-            QTest::addRow("random %d: %lld bytes, buffer %lld", i, qlonglong(size),
-                          qlonglong(buffer))
-                << randomBytes(random, size) << buffer;
+            row(QByteArray::number(i) + ": random " + QByteArray::number(size) + " bytes, buffer " +
+                    QByteArray::number(buffer),
+                randomBytes(random, size), buffer);
         }
     }
     void sameLinesAsInMemory()
     {
+        QFETCH(ScanKernel, kernel);
         QFETCH(QByteArray, bytes);
         QFETCH(qsizetype, bufferSize);
         DataFolder data;
         data.write(QStringLiteral("f.txt"), bytes);
-        const DataFile file(data.filePath(QStringLiteral("f.txt")), bufferSize);
+        const DataFile file(data.filePath(QStringLiteral("f.txt")), bufferSize, kernel);
         const QList<Line> expected = referenceLines(bytes);
 
         QList<Line> got;
@@ -158,33 +169,17 @@ private Q_SLOTS:
                 got.append(Line{line.toByteArray(), end});
                 return true;
             },
-            &error));
+            error));
         QVERIFY(got == expected);
 
         qsizetype count = -1;
-        QVERIFY(file.countLines(&count, &error));
+        QVERIFY(file.countLines(&count, error));
         QCOMPARE(count, expected.size());
-
-        QByteArray all;
-        QVERIFY(file.readAll(&all, &error));
-        QCOMPARE(all, bytes);
-
-        if (bufferSize == kReadBufferSize) {
-            // The free functions read through the same buffer.
-            qsizetype lines = 0;
-            QVERIFY(countLinesOfFile(file.path(), &lines, &error));
-            QCOMPARE(lines, expected.size());
-            QByteArray last;
-            bool found = false;
-            QVERIFY(lineOfFile(file.path(), expected.size(), &last, &found, &error));
-            QCOMPARE(found, !expected.isEmpty());
-            QCOMPARE(last, expected.isEmpty() ? QByteArray() : expected.back().text);
-        }
 
         for (qsizetype k = 0; k <= expected.size() + 1; ++k) {
             QByteArray line = "stale";
             bool found = true;
-            QVERIFY(file.lineAt(k, &line, &found, &error));
+            QVERIFY(file.lineAt(k, &line, &found, error));
             const bool exists = k >= 1 && k <= expected.size();
             QCOMPARE(found, exists);
             QCOMPARE(line, exists ? expected[k - 1].text : QByteArray());
@@ -198,13 +193,14 @@ private Q_SLOTS:
         data.write(QStringLiteral("f.txt"), "a\r\nb\r\nc\r\n");
         for (qsizetype size : {qsizetype(1), qsizetype(2), kReadBufferSize}) {
             QList<QByteArray> seen;
+            DataError error;
             QVERIFY(DataFile(data.filePath(QStringLiteral("f.txt")), size)
                         .forEachLine(
                             [&](QByteArrayView line, LineEnd) {
                                 seen.append(line.toByteArray());
                                 return seen.size() < 2;
                             },
-                            nullptr));
+                            error));
             QCOMPARE(seen, (QList<QByteArray>{"a", "b"}));
         }
     }
@@ -217,17 +213,19 @@ private Q_SLOTS:
         data.write(QStringLiteral("inner.txt"), "x\ny\nz");
         const DataFile inner(data.filePath(QStringLiteral("inner.txt")));
         QList<QByteArray> seen;
+        DataError error;
         QVERIFY(DataFile(data.filePath(QStringLiteral("outer.txt")))
                     .forEachLine(
                         [&](QByteArrayView line, LineEnd) {
                             QByteArray last;
                             bool found = false;
-                            const bool ok = inner.lineAt(3, &last, &found, nullptr);
+                            DataError innerError;
+                            const bool ok = inner.lineAt(3, &last, &found, innerError);
                             seen.append(ok && found ? QByteArray(line.toByteArray() + last)
                                                     : QByteArray("failed"));
                             return true;
                         },
-                        nullptr));
+                        error));
         QCOMPARE(seen, (QList<QByteArray>{"az", "bz"}));
     }
 
@@ -244,38 +242,70 @@ private Q_SLOTS:
         const QString path = data.filePath(QStringLiteral("proc.txt"));
         QVERIFY(QFile::link(source, path));
         qsizetype count = 0;
-        QVERIFY(DataFile(path).countLines(&count, nullptr));
+        DataError error;
+        QVERIFY(DataFile(path).countLines(&count, error));
         QCOMPARE(count, expected);
     }
 
-    void countsLineEndsInMemory_data()
+    void kernelsFindTheEnds_data()
     {
+        QTest::addColumn<ScanKernel>("kernel");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<qsizetype>("ends");
-        // Past 32 and 16 bytes the count goes by vector steps, which must
-        // agree with the bytes at every offset.
-        QTest::newRow("empty") << QByteArray() << qsizetype(0);
-        QTest::newRow("final CR is left open") << QByteArray("a\r") << qsizetype(0);
-        QTest::newRow("CR LF is one end") << QByteArray("\r\n") << qsizetype(1);
+        // Past 32 and 16 bytes the kernels go by vector steps, which must
+        // agree with the oracle at every offset.
+        const auto row = [](const char *name, const QByteArray &bytes) {
+            forEachKernel(name, [&](QTestData &data) { data << bytes; });
+        };
         const QByteArray crlf = QByteArray("\r\n").repeated(300);
-        QTest::newRow("600 bytes of CR LF") << crlf << qsizetype(300);
-        QTest::newRow("CR LF at odd offsets") << "x" + crlf << qsizetype(300);
-        QTest::newRow("lone CRs") << QByteArray("\r").repeated(100) + "y" << qsizetype(100);
-        QTest::newRow("over 255 vector steps")
-            << QByteArray("\n").repeated(20000) << qsizetype(20000);
+        row("empty", QByteArray());
+        row("final CR", QByteArray("a\r"));
+        row("CR LF", QByteArray("\r\n"));
+        row("600 bytes of CR LF", crlf);
+        row("CR LF at odd offsets", "x" + crlf);
+        row("lone CRs", QByteArray("\r").repeated(100) + "y");
+        row("CR CR LF and LF CR", QByteArray("a\r\r\nb\n\rc").repeated(20));
+        row("over 255 vector steps", QByteArray("\n").repeated(20000));
+        row("lone CRs over 255 vector steps", QByteArray("\rz").repeated(9000));
+        QRandomGenerator random(20250104);
+        row("random bytes", randomBytes(random, 3000));
     }
-    void countsLineEndsInMemory()
+    void kernelsFindTheEnds()
     {
+        QFETCH(ScanKernel, kernel);
         QFETCH(QByteArray, bytes);
-        QFETCH(qsizetype, ends);
-        QCOMPARE(countLineEnds(bytes), ends);
-        // The same from every start, against the line rules of lines.h.
-        for (qsizetype from = 0; from < std::min<qsizetype>(bytes.size(), 70); ++from) {
-            const QByteArrayView rest = QByteArrayView(bytes).sliced(from);
-            const qsizetype lines = countLines(rest);
-            const bool open = !rest.isEmpty() && rest.back() != '\n';
-            // An unterminated last line, or a final CR, is a line without a counted end.
-            QCOMPARE(countLineEnds(rest), lines - (open ? 1 : 0));
+        // From every start, with the byte after the range there to settle a
+        // CR at its end (more) or not.
+        const qsizetype starts = std::min<qsizetype>(bytes.size(), 70);
+        for (qsizetype from = 0; from <= starts; ++from) {
+            for (const bool more : {false, true}) {
+                const qsizetype n = bytes.size() - from - (more ? 1 : 0);
+                if (n < 0)
+                    continue;
+                const char *const p = bytes.constData() + from;
+                QList<qsizetype> expected = referenceEnds(QByteArrayView(p, more ? n + 1 : n));
+                while (!expected.isEmpty() &&
+                       (expected.back() >= n ||
+                        (!more && expected.back() == n - 1 && p[n - 1] == '\r')))
+                    expected.removeLast();
+                QCOMPARE(countLineEnds(kernel, p, n, more), expected.size());
+                // The first, the last, one past it and a spread between, by rank.
+                QList<qsizetype> ranks;
+                for (qsizetype rank = 1; rank < expected.size(); rank += 1 + expected.size() / 37)
+                    ranks.append(rank);
+                ranks << expected.size() << expected.size() + 1;
+                for (qsizetype rank : std::as_const(ranks)) {
+                    if (rank < 1)
+                        continue;
+                    qsizetype wanted = rank;
+                    const char *end = findLineEnd(kernel, p, n, &wanted, more);
+                    if (rank <= expected.size()) {
+                        QCOMPARE(end - p, expected[rank - 1]);
+                    } else {
+                        QVERIFY(!end);
+                        QCOMPARE(wanted, rank - expected.size());
+                    }
+                }
+            }
         }
     }
 
@@ -328,21 +358,17 @@ private Q_SLOTS:
         // Each way in is refused before it reads, and none of them waits.
         const DataFile file(opened);
         DataError error;
-        QVERIFY(!file.forEachLine([](QByteArrayView, LineEnd) { return true; }, &error));
+        QVERIFY(!file.forEachLine([](QByteArrayView, LineEnd) { return true; }, error));
         QCOMPARE(int(error.kind), kind);
         QCOMPARE(error.path, opened);
         error = {};
         qsizetype count = 0;
-        QVERIFY(!file.countLines(&count, &error));
+        QVERIFY(!file.countLines(&count, error));
         QCOMPARE(int(error.kind), kind);
         error = {};
         QByteArray line;
         bool found = false;
-        QVERIFY(!file.lineAt(1, &line, &found, &error));
-        QCOMPARE(int(error.kind), kind);
-        error = {};
-        QByteArray all;
-        QVERIFY(!file.readAll(&all, &error));
+        QVERIFY(!file.lineAt(1, &line, &found, error));
         QCOMPARE(int(error.kind), kind);
         QVERIFY(!error.reason().isEmpty());
     }
@@ -363,25 +389,22 @@ private Q_SLOTS:
             QVERIFY(file.seek(7 + kHole));
             QCOMPARE(file.write("\r\nlast"), 6);
         }
-        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-        QVERIFY2(clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1,
-                 "resetting the peak resident size needs /proc/self/clear_refs");
-        clearRefs.close();
-        const qint64 before = statusKib("VmRSS:");
+        PeakMemory peak;
+        QVERIFY2(peak.start(), "resetting the peak resident size needs /proc/self/clear_refs");
 
         const DataFile file(path);
+        DataError error;
         qsizetype count = 0;
-        QVERIFY(file.countLines(&count, nullptr));
+        QVERIFY(file.countLines(&count, error));
         QCOMPARE(count, 3);
         QByteArray line;
         bool found = false;
-        QVERIFY(file.lineAt(1, &line, &found, nullptr) && found);
+        QVERIFY(file.lineAt(1, &line, &found, error) && found);
         QCOMPARE(line, QByteArray("first"));
-        QVERIFY(file.lineAt(3, &line, &found, nullptr) && found);
+        QVERIFY(file.lineAt(3, &line, &found, error) && found);
         QCOMPARE(line, QByteArray("last"));
 
-        const qint64 grown = statusKib("VmHWM:") - before;
-        QVERIFY(before > 0);
+        const qint64 grown = peak.grownKib();
         QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
     }
 };

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "candidate.h"
+#include "codepage.h"
 #include "composer.h"
 #include "datafolder.h"
 #include "exactdraw.h"
+#include "linesoracle.h"
 #include "meter.h"
+#include "peakmemory.h"
 #include "templatefit.h"
 
 #include <QHash>
@@ -166,7 +169,7 @@ private Q_SLOTS:
         RandomSource runRandom(7);
         Composer composer(data.path(), runRandom);
         DataError error;
-        QVERIFY(composer.LoadTemplate(1, &error));
+        QVERIFY(composer.LoadTemplate(1, error));
         RandomSource exactRandom(11);
         QHash<QString, int> run;
         QHash<QString, int> exact;
@@ -319,6 +322,25 @@ private Q_SLOTS:
         QCOMPARE(int(drawn.error.kind), kind);
         QCOMPARE(drawn.error.path, data.filePath(path));
         QVERIFY(drawn.poem.isEmpty());
+    }
+
+    void memoryDoesNotGrowWithTheFile()
+    {
+        // Four million empty lines: what is kept of a file for the second
+        // reading must not be a byte a line.
+        constexpr qsizetype kLines = 4'000'000;
+        DataFolder data;
+        writeBase(data);
+        data.writePhrases(QStringLiteral("HUGE"), QByteArray(kLines, '\n'));
+        const QString text = QStringLiteral("{HUGE}{D}/{C}/{D}");
+        RandomSource random(9);
+        PeakMemory peak;
+        QVERIFY2(peak.start(), "resetting the peak resident size needs /proc/self/clear_refs");
+        const ExactDraw drawn = drawExact(data.path(), text, random);
+        const qint64 grown = peak.grownKib();
+        QCOMPARE(drawn.status, ExactDraw::Status::Accepted);
+        QVERIFY(drawn.draws[0].line >= 1 && drawn.draws[0].line <= kLines);
+        QVERIFY2(grown < 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
     }
 
     // Counts past 128 bits: the choice falls back to chances, and still passes.

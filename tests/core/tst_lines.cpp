@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "lines.h"
+// The line rules, pinned on the oracle that the readers are compared with,
+// and the code page both ways.
+#include "codepage.h"
+#include "linesoracle.h"
 
 #include <QTest>
 

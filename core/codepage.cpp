@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "lines.h"
+#include "codepage.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -8,39 +8,6 @@
 #include <algorithm>
 
 namespace Vellicor {
-
-qsizetype countLines(QByteArrayView data)
-{
-    qsizetype count = 0;
-    forEachLine(data, [&](QByteArrayView) {
-        ++count;
-        return true;
-    });
-    return count;
-}
-
-QByteArrayView lineAt(QByteArrayView data, qsizetype k)
-{
-    QByteArrayView found;
-    qsizetype number = 0;
-    forEachLine(data, [&](QByteArrayView line) {
-        if (++number != k)
-            return true;
-        found = line; // never null: it points into data, even when empty
-        return false;
-    });
-    return found;
-}
-
-QList<QByteArrayView> splitLines(QByteArrayView data)
-{
-    QList<QByteArrayView> lines;
-    forEachLine(data, [&](QByteArrayView line) {
-        lines.append(line);
-        return true;
-    });
-    return lines;
-}
 
 // Opening an ICU converter is far dearer than decoding a line, so each thread
 // keeps a decoder; Windows-1251 carries no state between calls.
