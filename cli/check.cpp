@@ -9,9 +9,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-using namespace Vellicor;
+namespace Vellicor {
 
-int runCheck(const QStringList &arguments)
+ExitCode runCheck(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -26,20 +26,20 @@ int runCheck(const QStringList &arguments)
                                         QStringLiteral("Отчёт в JSON, для программ."));
     parser.addOptions({dataOption, jsonOption});
     parser.addPositionalArgument(QStringLiteral("check"), QStringLiteral("Проверить базу фраз."));
-    if (const std::optional<int> done = parseArguments(parser, arguments))
+    if (const std::optional<ExitCode> done = parseArguments(parser, arguments))
         return *done;
     // The first is the command itself.
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         writeError(QStringLiteral("лишний аргумент: %1").arg(positional[1]));
-        return ExitUsage;
+        return ExitCode::Usage;
     }
     const QString dataDir = dataFolder(parser, dataOption);
 
     const BaseReport report = checkBase(dataDir);
     if (report.error.isSet()) {
         writeError(report.error.message());
-        return ExitData;
+        return ExitCode::Data;
     }
     // Every phrase file of the base, used by a template or not.
     QStringList names;
@@ -50,5 +50,7 @@ int runCheck(const QStringList &arguments)
         writeOut(QString::fromUtf8(jsonReport(report, &spelling)));
     else
         writeOut(textReport(report, &spelling));
-    return report.isGood() ? ExitOk : ExitGaveUp;
+    return report.isGood() ? ExitCode::Ok : ExitCode::GaveUp;
 }
+
+} // namespace Vellicor

@@ -2,12 +2,13 @@
 
 #include "options.h"
 
-#include "commands.h"
 #include "output.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+
+namespace Vellicor {
 
 QCommandLineOption dataFolderOption()
 {
@@ -23,17 +24,17 @@ QString dataFolder(const QCommandLineParser &parser, const QCommandLineOption &o
                                 : QCoreApplication::applicationDirPath();
 }
 
-std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments)
+std::optional<ExitCode> parseArguments(QCommandLineParser &parser, const QStringList &arguments)
 {
     const QCommandLineOption helpOption = parser.addHelpOption();
     if (!parser.parse(arguments)) {
         writeError(parser.errorText());
-        return ExitUsage;
+        return ExitCode::Usage;
     }
     // --help-all would add Qt's own options, which a console program does not take.
     if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         writeOut(parser.helpText());
-        return ExitOk;
+        return ExitCode::Ok;
     }
     return std::nullopt;
 }
@@ -80,3 +81,5 @@ std::optional<quint64> numberOption(const QCommandLineParser &parser,
                        .arg(text));
     return number;
 }
+
+} // namespace Vellicor

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QJsonArray>
 
-using namespace Vellicor;
+namespace Vellicor {
 
 namespace {
 
@@ -117,3 +117,5 @@ QJsonObject spellingJson(const SpellingReport &report)
         {QStringLiteral("message"), checked ? QJsonValue() : spellingText(report).trimmed()},
     };
 }
+
+} // namespace Vellicor
