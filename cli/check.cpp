@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "basereport.h"
+#include "layout.h"
 #include "report.h"
 #include "spelling.h"
 
@@ -19,8 +20,9 @@ ExitCode runCheck(const QStringList &arguments)
                        "и что в файлах стоит поправить.\n"
                        "Код выхода: 0 — каждый шаблон может сложить хокку, и все его файлы\n"
                        "на месте и не пусты; 1 — это не так; 2 — ошибка в командной строке;\n"
-                       "3 — не читается сама папка данных (её Templates.txt или DBFiles);\n"
-                       "4 — не удалось вывести отчёт."));
+                       "3 — не читается сама папка данных (её %1 или %2);\n"
+                       "4 — не удалось вывести отчёт.")
+            .arg(kTemplatesFile, kPhraseFolder));
     const QCommandLineOption dataOption = dataFolderOption();
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("Отчёт в JSON, для программ."));

@@ -28,7 +28,10 @@ namespace Vellicor {
 namespace {
 
 // --distinct gives up after this many poems in a row that were printed before.
-constexpr int kDistinctRepeats = 1001;
+// A repeat is a search that found nothing new, as a failed candidate is one
+// that found nothing fitting: the run is as patient as the window is before
+// it asks whether to go on.
+constexpr int kDistinctRepeats = kAskEvery;
 
 struct Options
 {
@@ -61,9 +64,10 @@ struct Options
         QStringLiteral("A"), QString::number(kAskEvery)};
     QCommandLineOption exact{
         QStringLiteral("exact"),
-        QStringLiteral("Брать фразы сразу из сочетаний в размере 5-7-5: первый же кандидат "
+        QStringLiteral("Брать фразы сразу из сочетаний в размере %1: первый же кандидат "
                        "проходит проверку, а шаблон, который не сложится никогда, сразу "
-                       "называет причину.")};
+                       "называет причину.")
+            .arg(meterText())};
     QCommandLineOption distinct{
         QStringLiteral("distinct"),
         QStringLiteral("Все K хокку разные; если шаблон столько не даёт, сказать об этом "
@@ -71,7 +75,8 @@ struct Options
     QCommandLineOption explain{
         QStringLiteral("explain"),
         QStringLiteral("После каждого хокку строки «# » с числом гласных в каждой строке и "
-                       "источником каждой фразы (ФАЙЛ.txt:строка).")};
+                       "источником каждой фразы (ФАЙЛ%1:строка).")
+            .arg(kPhraseSuffix)};
 
     QList<QCommandLineOption> all() const
     {
@@ -94,12 +99,13 @@ std::variant<Settings, ExitCode> readSettings(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Сочиняет хокку — нерифмованные трёхстишья в 5, 7 и 5 слогов —\n"
-                       "по шаблону из Templates.txt и фразам из папки DBFiles.\n\n"
+        QStringLiteral("Сочиняет хокку — нерифмованные трёхстишья в %1 слогов —\n"
+                       "по шаблону из %2 и фразам из папки %3.\n\n"
                        "Код выхода: 0 — все хокку напечатаны; 1 — столько хокку не сложилось;\n"
                        "2 — ошибка в командной строке; 3 — не читаются данные;\n"
                        "4 — не удалось вывести результат.\n\n"
-                       "Проверить, как шаблоны подходят к базе фраз: vellicor-cli check --help"));
+                       "Проверить, как шаблоны подходят к базе фраз: vellicor-cli check --help")
+            .arg(meterInWords(), kTemplatesFile, kPhraseFolder));
     const Options options;
     parser.addOptions(options.all());
     const QCommandLineOption versionOption = parser.addVersionOption();
@@ -156,14 +162,6 @@ std::variant<Settings, ExitCode> readSettings(const QStringList &arguments)
     settings.explain = parser.isSet(options.explain);
     settings.dataDir = dataFolder(parser, options.data);
     return settings;
-}
-
-QString meterText()
-{
-    QStringList parts;
-    for (qsizetype v : kMeter)
-        parts.append(QString::number(v));
-    return parts.join(u'-');
 }
 
 // A count of draws and its noun: "1 сочетание", "3 сочетания", "≈ 1,23·10^20 сочетаний".

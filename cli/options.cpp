@@ -2,6 +2,7 @@
 
 #include "options.h"
 
+#include "layout.h"
 #include "output.h"
 
 #include <QCommandLineParser>
@@ -12,10 +13,10 @@ namespace Vellicor {
 
 QCommandLineOption dataFolderOption()
 {
-    return QCommandLineOption(
-        QStringLiteral("data"),
-        QStringLiteral("Папка с Templates.txt и DBFiles (по умолчанию папка программы)."),
-        QStringLiteral("папка"));
+    return QCommandLineOption(QStringLiteral("data"),
+                              QStringLiteral("Папка с %1 и %2 (по умолчанию папка программы).")
+                                  .arg(kTemplatesFile, kPhraseFolder),
+                              QStringLiteral("папка"));
 }
 
 QString dataFolder(const QCommandLineParser &parser, const QCommandLineOption &option)

@@ -2,6 +2,8 @@
 
 #include "spellingreport.h"
 
+#include "wording.h"
+
 #include <QDir>
 #include <QJsonArray>
 
@@ -11,26 +13,13 @@ namespace {
 
 QString wordsCount(qsizetype n)
 {
-    const qsizetype tens = n % 100;
-    const qsizetype ones = n % 10;
-    const QString number = QString::number(n) + u' ';
-    if (ones == 1 && tens != 11)
-        return number + QStringLiteral("слово");
-    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
-        return number + QStringLiteral("слова");
-    return number + QStringLiteral("слов");
+    return QString::number(n) + u' ' +
+           plural(n, QStringLiteral("слово"), QStringLiteral("слова"), QStringLiteral("слов"));
 }
 
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-QString shellQuoted(const QString &path)
-{
-    QString quoted = native(path);
-    quoted.replace(u'\'', QStringLiteral("'\\''"));
-    return u'\'' + quoted + u'\'';
 }
 
 QString statusName(SpellingReport::Status status)
@@ -82,7 +71,7 @@ QString spellingText(const SpellingReport &report)
         out += QStringLiteral("список слов не прочитан: %1\n").arg(report.wordListError.message());
     if (report.wordListUtf8)
         out += QStringLiteral("%1 записан в UTF-8, а нужна Windows-1251, и его слова не узнаются; "
-                              "перекодировать: iconv -f utf-8 -t cp1251 %2 > %3\n")
+                              "перекодировать:\n  iconv -f utf-8 -t cp1251 %2 > %3\n")
                    .arg(native(report.wordListPath), shellQuoted(report.wordListPath),
                         shellQuoted(report.wordListPath + QStringLiteral(".new")));
     if (report.unknownCount > 0)

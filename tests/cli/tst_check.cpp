@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -46,6 +47,28 @@ void writeMixedBase(const DataFolder &data)
                           {QStringLiteral("Ветер качает сосну"), QStringLiteral("листья")});
     data.writePhraseLines(QStringLiteral("D"), {QStringLiteral("осенний туман"),
                                                 QStringLiteral("снег"), QStringLiteral("вечер")});
+}
+
+// The text report breaks a long line at a blank and indents what follows:
+// text stands in out up to a line's end, any of its blanks maybe so broken.
+bool endsALine(const QString &out, const QString &text)
+{
+    QStringList words = text.split(u' ');
+    for (QString &word : words)
+        word = QRegularExpression::escape(word);
+    return QRegularExpression(words.join(QStringLiteral("(?: |\\n +)")) + u'\n')
+        .match(out)
+        .hasMatch();
+}
+
+QStringList linesWiderThan(const QByteArray &out, qsizetype columns)
+{
+    QStringList wide;
+    for (const QString &line : QString::fromUtf8(out).split(u'\n')) {
+        if (line.size() > columns)
+            wide.append(line);
+    }
+    return wide;
 }
 
 } // namespace
@@ -263,7 +286,7 @@ private Q_SLOTS:
         const Run run = check(data);
         QCOMPARE(run.exitCode, 1);
         const QString out = QString::fromUtf8(run.out);
-        QVERIFY2(out.contains(QStringLiteral("не сложится: ") + reason + u'\n'), qPrintable(out));
+        QVERIFY2(endsALine(out, QStringLiteral("не сложится: ") + reason), qPrintable(out));
 
         const QJsonObject t = QJsonDocument::fromJson(check(data, {QStringLiteral("--json")}).out)
                                   .object()[QStringLiteral("templates")]
@@ -358,6 +381,22 @@ private Q_SLOTS:
         QVERIFY(out.contains(QStringLiteral("--json")));
         QVERIFY(out.contains(QStringLiteral("--data")));
         QVERIFY(out.contains(QStringLiteral("check")));
+    }
+
+    // The text report fits a terminal of 80 columns: the shipped base, and one
+    // with findings and templates that never pass.
+    void textFitsEightyColumns()
+    {
+        const Run shipped = runCli({QStringLiteral("check")});
+        QCOMPARE(shipped.exitCode, 0);
+        QStringList wide = linesWiderThan(shipped.out, 80);
+        QVERIFY2(wide.isEmpty(), qPrintable(wide.join(u'\n')));
+        DataFolder data;
+        writeMixedBase(data);
+        const Run mixed = check(data);
+        QCOMPARE(mixed.exitCode, 1);
+        wide = linesWiderThan(mixed.out, 80);
+        QVERIFY2(wide.isEmpty(), qPrintable(wide.join(u'\n')));
     }
 
     // Without --data the checker reads the base beside the program.
