@@ -5,6 +5,7 @@
 #include "datafile.h"
 #include "layout.h"
 #include "lines.h"
+#include "utf8guess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,24 +47,6 @@ QString affEncoding(const QString &affPath, DataError *error)
         },
         error);
     return encoding;
-}
-
-// Every non-ASCII byte of the line is part of a UTF-8 Russian letter (0xD0
-// or 0xD1 and a continuation byte); Russian in Windows-1251 is almost never
-// that.
-bool looksLikeUtf8(QByteArrayView line)
-{
-    bool cyrillic = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const uchar c = uchar(line[i]);
-        if (c < 0x80)
-            continue;
-        if ((c != 0xD0 && c != 0xD1) || i + 1 == line.size() || (uchar(line[i + 1]) & 0xC0) != 0x80)
-            return false;
-        cyrillic = true;
-        ++i;
-    }
-    return cyrillic;
 }
 
 // Qt's name for an encoding that Hunspell spells its own way.

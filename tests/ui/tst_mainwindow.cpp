@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "composer.h"
+#include "layout.h"
 #include "program.h"
 #include "startup.h"
 
@@ -148,6 +150,30 @@ private Q_SLOTS:
         QCOMPARE(program.shown(), QString());
         // Its right edge lies one pixel beyond the client area.
         QCOMPARE(txt_Res->geometry().right(), program.window->centralWidget()->width());
+    }
+
+    // The menu shows the captions built into the window, the poems come from
+    // the file: the shipped Templates.txt must hold the same texts.
+    void menuMatchesShippedTemplates_data()
+    {
+        QTest::addColumn<int>("n");
+        for (int n = 1; n <= Vellicor::kTemplateCount; ++n)
+            QTest::addRow("template %d", n) << n;
+    }
+    void menuMatchesShippedTemplates()
+    {
+        QFETCH(int, n);
+        Program program;
+        writeFittingBase(program.data);
+        QVERIFY(program.start());
+        Vellicor::RandomSource random(1);
+        Vellicor::Composer shipped(QStringLiteral(VELLICOR_SHIPPED_DATA), random);
+        Vellicor::DataError error;
+        bool found = false;
+        QVERIFY2(shipped.LoadTemplate(n, &error, &found), qPrintable(error.message()));
+        QVERIFY(found);
+        QCOMPARE(program.action(qPrintable(QStringLiteral("mmi_EditTemplate%1").arg(n)))->text(),
+                 shipped.TemplateText());
     }
 
     void menu()
