@@ -181,6 +181,10 @@ QString describeFinding(const PhraseFileReport &file, const FileFinding &f)
     case FindingKind::SpacesAtEnds:
         return QStringLiteral("пробелы по краям: ") +
                examples(f, [](const LineNote &n) { return quoted(n.text); });
+    case FindingKind::LeadingHash:
+        return QStringLiteral("начинается с «#», как строки --explain, и в начале строки хокку "
+                              "её уберёт и grep -v '^#': ") +
+               examples(f, [](const LineNote &n) { return quoted(n.text); });
     case FindingKind::LoneCr:
         return QStringLiteral("строка кончается одним CR, а не CR LF: ") + lineNumbers(f);
     case FindingKind::LoneLf:
@@ -226,6 +230,8 @@ QString kindName(FindingKind kind)
         return QStringLiteral("duplicate");
     case FindingKind::SpacesAtEnds:
         return QStringLiteral("spacesAtEnds");
+    case FindingKind::LeadingHash:
+        return QStringLiteral("leadingHash");
     case FindingKind::LoneCr:
         return QStringLiteral("loneCr");
     case FindingKind::LoneLf:

@@ -112,6 +112,7 @@ enum class FindingKind
     EmptyLine,
     Duplicate,    // the same as an earlier line after lower-casing
     SpacesAtEnds, // white space at the start or the end of a line
+    LeadingHash,  // a phrase that begins with "#", as the lines --explain adds do
     LoneCr,       // a line ended by CR alone
     LoneLf,       // a line ended by LF alone
     TooManyLines, // more than 32767

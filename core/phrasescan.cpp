@@ -123,6 +123,9 @@ void noteLine(const PhraseLine &line, Findings *findings)
     const QString &text = line.text;
     if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
         findings->add(FindingKind::SpacesAtEnds, {number, text, {}, 0});
+    // At the start of a poem line it would look like a line of --explain.
+    if (text.startsWith(u'#'))
+        findings->add(FindingKind::LeadingHash, {number, text, {}, 0});
 }
 
 } // namespace

@@ -383,6 +383,31 @@ private Q_SLOTS:
         QVERIFY(out.contains(QStringLiteral("check")));
     }
 
+    // --explain's lines begin with "#"; a phrase that does too is pointed out.
+    void leadingHash()
+    {
+        DataFolder data;
+        writeFittingBase(data);
+        data.writePhraseLines(QStringLiteral("F"),
+                              {QStringLiteral("осенний туман"), QStringLiteral("#снег на крыше")});
+        const QString out = QString::fromUtf8(check(data).out);
+        QVERIFY2(endsALine(out, QStringLiteral("F.txt  начинается с «#», как строки --explain, и в "
+                                               "начале строки хокку её уберёт и grep -v '^#': "
+                                               "строка 2 «#снег на крыше»")),
+                 qPrintable(out));
+        const QJsonArray files =
+            QJsonDocument::fromJson(check(data, {QStringLiteral("--json")}).out)
+                .object()[QStringLiteral("files")]
+                .toArray();
+        QStringList kinds;
+        for (const QJsonValue &file : files) {
+            for (const QJsonValue &f : file[QStringLiteral("findings")].toArray())
+                kinds.append(file[QStringLiteral("name")].toString() + u':' +
+                             f[QStringLiteral("kind")].toString());
+        }
+        QVERIFY2(kinds.contains(QStringLiteral("F:leadingHash")), qPrintable(kinds.join(u' ')));
+    }
+
     // The text report fits a terminal of 80 columns: the shipped base, and one
     // with findings and templates that never pass.
     void textFitsEightyColumns()

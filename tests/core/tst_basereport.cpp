@@ -555,6 +555,10 @@ private Q_SLOTS:
             << cp(u"кот \r\n тихо\r\n\tспит\r\nвечер\r\n")
             << QList<int>{k(FindingKind::SpacesAtEnds)} << qsizetype(3) << qsizetype(1)
             << QStringLiteral("кот ") << QString() << qsizetype(0) << QString();
+        QTest::newRow("begins with a hash")
+            << cp(u"кот\r\n#тихо кот\r\nкот #5\r\n#5 котов\r\n")
+            << QList<int>{k(FindingKind::LeadingHash)} << qsizetype(2) << qsizetype(2)
+            << QStringLiteral("#тихо кот") << QString() << qsizetype(0) << QString();
         QTest::newRow("no vowel") << cp(u"тсс\r\n") << QList<int>{k(FindingKind::NoVowel)}
                                   << qsizetype(1) << qsizetype(1) << QStringLiteral("тсс")
                                   << QString() << qsizetype(0) << QStringLiteral("0:1");
