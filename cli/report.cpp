@@ -3,6 +3,7 @@
 #include "report.h"
 
 #include "layout.h"
+#include "misnamedfiles.h"
 #include "spellingreport.h"
 #include "wording.h"
 
@@ -205,6 +206,13 @@ QString describeFinding(const PhraseFileReport &file, const FileFinding &f)
     return {};
 }
 
+QString describeMisnamed(const MisnamedFile &file)
+{
+    return QStringLiteral("имя не в UTF-8, а файл слота ищется по имени из %1 в UTF-8, так что "
+                          "ни один шаблон не возьмёт из него фраз; в Windows-1251 это имя %2")
+        .arg(kTemplatesFile, quoted(file.asWindows1251));
+}
+
 namespace {
 
 QString kindName(FindingKind kind)
@@ -383,6 +391,8 @@ qsizetype nameWidth(const BaseReport &report)
     qsizetype width = QStringLiteral("файл").size();
     for (const PhraseFileReport &file : report.files)
         width = std::max(width, file.name.size() + kPhraseSuffix.size());
+    for (const MisnamedFile &file : report.misnamed)
+        width = std::max(width, escapedName(file.name).size());
     return width;
 }
 
@@ -443,6 +453,9 @@ QString notesSection(const BaseReport &report)
                 notes += QString(head.size(), u' ') + command + u'\n';
         }
     }
+    for (const MisnamedFile &file : report.misnamed)
+        notes += wrapped(padRight(escapedName(file.name), nameW) + QStringLiteral("  "),
+                         describeMisnamed(file), nameW + 2);
     return notes.isEmpty() ? QString() : QStringLiteral("Замечания\n") + notes;
 }
 
@@ -596,6 +609,16 @@ QJsonObject findingJson(const PhraseFileReport &file, const FileFinding &f)
     return finding;
 }
 
+QJsonArray misnamedJson(const BaseReport &report)
+{
+    QJsonArray files;
+    for (const MisnamedFile &file : report.misnamed)
+        files.append(QJsonObject{{QStringLiteral("name"), escapedName(file.name)},
+                                 {QStringLiteral("windows1251"), file.asWindows1251},
+                                 {QStringLiteral("message"), describeMisnamed(file)}});
+    return files;
+}
+
 QJsonArray filesJson(const BaseReport &report)
 {
     QJsonArray files;
@@ -653,6 +676,7 @@ QByteArray jsonReport(const BaseReport &report, const SpellingReport *spelling)
         {QStringLiteral("good"), report.isGood()},
         {QStringLiteral("templates"), templatesJson(report)},
         {QStringLiteral("files"), filesJson(report)},
+        {QStringLiteral("misnamedFiles"), misnamedJson(report)},
     };
     if (spelling)
         root.insert(QStringLiteral("spelling"), spellingJson(*spelling));

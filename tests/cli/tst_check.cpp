@@ -408,6 +408,30 @@ private Q_SLOTS:
         QVERIFY2(kinds.contains(QStringLiteral("F:leadingHash")), qPrintable(kinds.join(u' ')));
     }
 
+    // Qt does not list a file whose name is no UTF-8; the report does, and says why.
+    void misnamedFileIsListed()
+    {
+        DataFolder data;
+        writeFittingBase(data);
+        data.writeRawPhraseFile(DataFolder::cp1251(QStringLiteral("ОН.txt")),
+                                DataFolder::cp1251(QStringLiteral("кот\r\n")));
+        const Run text = check(data);
+        QCOMPARE(text.exitCode, 0); // no slot's file: the base is as good as before
+        QVERIFY2(
+            endsALine(QString::fromUtf8(text.out),
+                      QStringLiteral("\\xCE\\xCD.txt  имя не в UTF-8, а файл слота ищется по "
+                                     "имени из Templates.txt в UTF-8, так что ни один шаблон "
+                                     "не возьмёт из него фраз; в Windows-1251 это имя «ОН.txt»")),
+            text.out.constData());
+        const QJsonArray misnamed =
+            QJsonDocument::fromJson(check(data, {QStringLiteral("--json")}).out)
+                .object()[QStringLiteral("misnamedFiles")]
+                .toArray();
+        QCOMPARE(misnamed.size(), 1);
+        QCOMPARE(misnamed[0][QStringLiteral("name")].toString(), QStringLiteral("\\xCE\\xCD.txt"));
+        QCOMPARE(misnamed[0][QStringLiteral("windows1251")].toString(), QStringLiteral("ОН.txt"));
+    }
+
     // The text report fits a terminal of 80 columns: the shipped base, and one
     // with findings and templates that never pass.
     void textFitsEightyColumns()
