@@ -3,7 +3,8 @@
 // The generation core: the cost of one candidate against its floor (the same
 // files read as often, with plain reads and nothing else), on the shipped base
 // and on generated ones of 1,000 and 30,000 lines and 100 MB per phrase file;
-// and, on the shipped base, the time to one accepted poem.
+// and, on the shipped base, the time to one accepted poem; the spelling check
+// of a phrase file that is one long "word".
 #include "candidate.h"
 #include "composer.h"
 #include "datafile.h"
@@ -12,6 +13,7 @@
 #include "linescan.h"
 #include "linesoracle.h"
 #include "peakmemory.h"
+#include "spelling.h"
 
 #include <QDir>
 #include <QFile>
@@ -316,7 +318,37 @@ void BM_CountLineEnds(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * buffer.size());
 }
 
+// checkSpelling on a phrase file of one line of N letters «е» and nothing
+// else, with the system's dictionary: the cost of a word too long to be one.
+void BM_SpellingLongWord(benchmark::State &state)
+{
+    const Dictionary dictionary;
+    if (dictionary.status() != Dictionary::Status::Loaded) {
+        state.SkipWithError("no Hunspell dictionary");
+        return;
+    }
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(kPhraseFolder);
+    QFile file(phrasePath(dir.path(), QStringLiteral("ON")));
+    const QByteArray line = QByteArray(state.range(0), '\xE5') + "\r\n"; // е in Windows-1251
+    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size()) {
+        state.SkipWithError("cannot write the phrase file");
+        return;
+    }
+    file.close();
+    for (auto _ : state) {
+        const SpellingReport report = checkSpelling(dir.path(), {QStringLiteral("ON")}, dictionary);
+        benchmark::DoNotOptimize(report.tooLongCount);
+    }
+    state.SetBytesProcessed(state.iterations() * line.size());
+}
+
 BENCHMARK(BM_CountLineEnds)->DenseRange(0, 2); // scalar, SSE2, AVX2
+BENCHMARK(BM_SpellingLongWord)
+    ->Arg(40'000)
+    ->Arg(200'000)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Poem)
     ->DenseRange(1, kTemplateCount)
     ->Iterations(kPoems)

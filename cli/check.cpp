@@ -3,15 +3,16 @@
 #include "commands.h"
 
 #include "basereport.h"
+#include "layout.h"
 #include "report.h"
 #include "spelling.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-using namespace Vellicor;
+namespace Vellicor {
 
-int runCheck(const QStringList &arguments)
+ExitCode runCheck(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -19,27 +20,28 @@ int runCheck(const QStringList &arguments)
                        "и что в файлах стоит поправить.\n"
                        "Код выхода: 0 — каждый шаблон может сложить хокку, и все его файлы\n"
                        "на месте и не пусты; 1 — это не так; 2 — ошибка в командной строке;\n"
-                       "3 — не читается сама папка данных (её Templates.txt или DBFiles);\n"
-                       "4 — не удалось вывести отчёт."));
+                       "3 — не читается сама папка данных (её %1 или %2);\n"
+                       "4 — не удалось вывести отчёт.")
+            .arg(kTemplatesFile, kPhraseFolder));
     const QCommandLineOption dataOption = dataFolderOption();
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("Отчёт в JSON, для программ."));
     parser.addOptions({dataOption, jsonOption});
     parser.addPositionalArgument(QStringLiteral("check"), QStringLiteral("Проверить базу фраз."));
-    if (const std::optional<int> done = parseArguments(parser, arguments))
+    if (const std::optional<ExitCode> done = parseArguments(parser, arguments))
         return *done;
     // The first is the command itself.
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         writeError(QStringLiteral("лишний аргумент: %1").arg(positional[1]));
-        return ExitUsage;
+        return ExitCode::Usage;
     }
     const QString dataDir = dataFolder(parser, dataOption);
 
     const BaseReport report = checkBase(dataDir);
     if (report.error.isSet()) {
         writeError(report.error.message());
-        return ExitData;
+        return ExitCode::Data;
     }
     // Every phrase file of the base, used by a template or not.
     QStringList names;
@@ -50,5 +52,7 @@ int runCheck(const QStringList &arguments)
         writeOut(QString::fromUtf8(jsonReport(report, &spelling)));
     else
         writeOut(textReport(report, &spelling));
-    return report.isGood() ? ExitOk : ExitGaveUp;
+    return report.isGood() ? ExitCode::Ok : ExitCode::GaveUp;
 }
+
+} // namespace Vellicor

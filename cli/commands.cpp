@@ -2,10 +2,14 @@
 
 #include "commands.h"
 
-int runCommand(const QStringList &arguments)
+namespace Vellicor {
+
+ExitCode runCommand(const QStringList &arguments)
 {
-    const int exitCode = findCommand(arguments, generateOptions()) == Command::Check
-                             ? runCheck(arguments)
-                             : runGenerate(arguments);
+    const ExitCode exitCode = findCommand(arguments, generateOptions()) == Command::Check
+                                  ? runCheck(arguments)
+                                  : runGenerate(arguments);
     return finishOutput(exitCode);
 }
+
+} // namespace Vellicor

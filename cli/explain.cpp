@@ -2,9 +2,9 @@
 
 #include "explain.h"
 
-#include "candidate.h"
 #include "layout.h"
 #include "meter.h"
+#include "templatefit.h"
 #include "wording.h"
 
 #include <QDir>
@@ -13,29 +13,15 @@ namespace Vellicor {
 
 namespace {
 
-// Which poem line (0-based) each draw lands on. The core's own expansion is run
-// with a mark in place of every phrase, so the lines are counted exactly as
-// they were built; phrases never hold a line end, only the template's "/" does.
+// Which poem line (0-based) each draw lands on, from the template's shape,
+// which follows candidate building to the letter.
 QList<qsizetype> lineOfEachDraw(const QString &templateText)
 {
-    // The expansion keeps only spaces, "/" and "." of the template's own text,
-    // so a private-use character (which toLower leaves alone) is surely ours.
-    constexpr QChar mark(0xE000);
-    QString marked;
-    expandTemplate(
-        templateText,
-        [&](const QString &, QString *phrase) {
-            *phrase = QString(mark);
-            return true;
-        },
-        &marked);
-    QList<qsizetype> lines;
-    qsizetype line = 0;
-    for (QChar c : std::as_const(marked)) {
-        if (c == mark)
-            lines.append(line);
-        else if (c == u'\n')
-            ++line;
+    const TemplateShape shape = templateShape(templateText);
+    QList<qsizetype> lines(shape.slots.size(), 0);
+    for (qsizetype line = 0; line < shape.lines.size(); ++line) {
+        for (qsizetype draw : shape.lines[line])
+            lines[draw] = line;
     }
     return lines;
 }

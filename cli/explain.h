@@ -4,7 +4,8 @@
 // and where every phrase in it came from, as NAME.txt:LINE (the form editors
 // and terminals open at that line), so that a poem that reads wrong leads
 // straight to the line of the base to mend. Every line starts with "#", so a
-// script drops the lot with grep -v '^#'.
+// script drops the lot with grep -v '^#' -- and with it a poem line that
+// begins with a phrase starting with "#", which check points out.
 //
 //   # 1: 5 гласных  A.txt:12 «Тихо дремлет»  B.txt:3 «кот»
 //   # 2: 6 гласных, нужно 7  C.txt:1 «Ветер качает сосну»

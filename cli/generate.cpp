@@ -23,12 +23,15 @@
 #include <limits>
 #include <variant>
 
-using namespace Vellicor;
+namespace Vellicor {
 
 namespace {
 
 // --distinct gives up after this many poems in a row that were printed before.
-constexpr int kDistinctRepeats = 1001;
+// A repeat is a search that found nothing new, as a failed candidate is one
+// that found nothing fitting: the run is as patient as the window is before
+// it asks whether to go on.
+constexpr int kDistinctRepeats = kAskEvery;
 
 struct Options
 {
@@ -61,9 +64,10 @@ struct Options
         QStringLiteral("A"), QString::number(kAskEvery)};
     QCommandLineOption exact{
         QStringLiteral("exact"),
-        QStringLiteral("Брать фразы сразу из сочетаний в размере 5-7-5: первый же кандидат "
+        QStringLiteral("Брать фразы сразу из сочетаний в размере %1: первый же кандидат "
                        "проходит проверку, а шаблон, который не сложится никогда, сразу "
-                       "называет причину.")};
+                       "называет причину.")
+            .arg(meterText())};
     QCommandLineOption distinct{
         QStringLiteral("distinct"),
         QStringLiteral("Все K хокку разные; если шаблон столько не даёт, сказать об этом "
@@ -71,7 +75,8 @@ struct Options
     QCommandLineOption explain{
         QStringLiteral("explain"),
         QStringLiteral("После каждого хокку строки «# » с числом гласных в каждой строке и "
-                       "источником каждой фразы (ФАЙЛ.txt:строка).")};
+                       "источником каждой фразы (ФАЙЛ%1:строка).")
+            .arg(kPhraseSuffix)};
 
     QList<QCommandLineOption> all() const
     {
@@ -90,49 +95,50 @@ struct Settings : PoemRecipe
 };
 
 // The settings, or the exit code when the run is over already.
-std::variant<Settings, int> readSettings(const QStringList &arguments)
+std::variant<Settings, ExitCode> readSettings(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Сочиняет хокку — нерифмованные трёхстишья в 5, 7 и 5 слогов —\n"
-                       "по шаблону из Templates.txt и фразам из папки DBFiles.\n\n"
+        QStringLiteral("Сочиняет хокку — нерифмованные трёхстишья в %1 слогов —\n"
+                       "по шаблону из %2 и фразам из папки %3.\n\n"
                        "Код выхода: 0 — все хокку напечатаны; 1 — столько хокку не сложилось;\n"
                        "2 — ошибка в командной строке; 3 — не читаются данные;\n"
                        "4 — не удалось вывести результат.\n\n"
-                       "Проверить, как шаблоны подходят к базе фраз: vellicor-cli check --help"));
+                       "Проверить, как шаблоны подходят к базе фраз: vellicor-cli check --help")
+            .arg(meterInWords(), kTemplatesFile, kPhraseFolder));
     const Options options;
     parser.addOptions(options.all());
     const QCommandLineOption versionOption = parser.addVersionOption();
-    if (const std::optional<int> done = parseArguments(parser, arguments))
+    if (const std::optional<ExitCode> done = parseArguments(parser, arguments))
         return *done;
     if (parser.isSet(versionOption)) {
         writeOut(QCoreApplication::applicationName() + u' ' +
                  QCoreApplication::applicationVersion() + u'\n');
-        return ExitOk;
+        return ExitCode::Ok;
     }
     if (!parser.positionalArguments().isEmpty()) {
         writeError(QStringLiteral("лишний аргумент: %1").arg(parser.positionalArguments().front()));
-        return ExitUsage;
+        return ExitCode::Usage;
     }
 
     Settings settings;
     const auto templateNo = numberOption(
         parser, options.templateNo, QStringLiteral("номер шаблона должен быть"), 1, kTemplateCount);
     if (!templateNo)
-        return ExitUsage;
+        return ExitCode::Usage;
     settings.templateNo = int(*templateNo);
     const auto count =
         numberOption(parser, options.count, QStringLiteral("число хокку должно быть"), 1,
                      std::numeric_limits<qint64>::max());
     if (!count)
-        return ExitUsage;
+        return ExitCode::Usage;
     settings.count = qint64(*count);
     if (parser.isSet(options.seed)) {
         const auto seed =
             numberOption(parser, options.seed, QStringLiteral("начальное число должно быть"), 0,
                          std::numeric_limits<quint64>::max());
         if (!seed)
-            return ExitUsage;
+            return ExitCode::Usage;
         settings.seed = *seed;
     } else {
         // Fresh for every run: two runs in the same second differ.
@@ -142,7 +148,7 @@ std::variant<Settings, int> readSettings(const QStringList &arguments)
         numberOption(parser, options.attempts, QStringLiteral("число кандидатов должно быть"), 1,
                      std::numeric_limits<int>::max());
     if (!attempts)
-        return ExitUsage;
+        return ExitCode::Usage;
     settings.attempts = int(*attempts);
     settings.showSeed = parser.isSet(options.showSeed);
     settings.checkMeter = !parser.isSet(options.noCheck);
@@ -150,20 +156,12 @@ std::variant<Settings, int> readSettings(const QStringList &arguments)
     if (settings.exact && !settings.checkMeter) {
         // --exact draws only what passes the check, so there is nothing to turn off.
         writeError(QStringLiteral("--exact и --no-check не сочетаются"));
-        return ExitUsage;
+        return ExitCode::Usage;
     }
     settings.distinct = parser.isSet(options.distinct);
     settings.explain = parser.isSet(options.explain);
     settings.dataDir = dataFolder(parser, options.data);
     return settings;
-}
-
-QString meterText()
-{
-    QStringList parts;
-    for (qsizetype v : kMeter)
-        parts.append(QString::number(v));
-    return parts.join(u'-');
 }
 
 // A count of draws and its noun: "1 сочетание", "3 сочетания", "≈ 1,23·10^20 сочетаний".
@@ -190,7 +188,7 @@ QString distinctPoems(qint64 n)
 
 // Under --distinct, before anything is printed: an exit code when the
 // template has fewer draws than poems are asked for.
-std::optional<int> checkEnoughDraws(const Settings &settings, const Combinations &draws)
+std::optional<ExitCode> checkEnoughDraws(const Settings &settings, const Combinations &draws)
 {
     if (draws.value >= WideCount(settings.count))
         return std::nullopt;
@@ -200,29 +198,29 @@ std::optional<int> checkEnoughDraws(const Settings &settings, const Combinations
                    .arg(combinations(draws) +
                         (settings.checkMeter ? QStringLiteral(" фраз в размере %1").arg(meterText())
                                              : QStringLiteral(" фраз"))));
-    return ExitGaveUp;
+    return ExitCode::GaveUp;
 }
 
 // The same from the whole base, for the checked and the unchecked run: with
 // the check, the passing draws; without it, all draws of the template.
-std::optional<int> checkEnoughDraws(const Settings &settings)
+std::optional<ExitCode> checkEnoughDraws(const Settings &settings)
 {
     const BaseReport report = checkBase(settings.dataDir);
     if (report.error.isSet()) {
         writeError(report.error.message());
-        return ExitData;
+        return ExitCode::Data;
     }
     const TemplateReport &t = report.templates[settings.templateNo - 1];
     for (const PhraseFileReport &file : report.files) {
         if (file.error.isSet() && t.slotNames.contains(file.name)) {
             writeError(file.error.message());
-            return ExitData;
+            return ExitCode::Data;
         }
     }
     return checkEnoughDraws(settings, settings.checkMeter ? t.combinations : t.total);
 }
 
-int generate(const Settings &settings)
+ExitCode generate(const Settings &settings)
 {
     if (settings.showSeed)
         writeError(QStringLiteral("начальное число %1").arg(settings.seed));
@@ -233,17 +231,17 @@ int generate(const Settings &settings)
     bool found = false;
     if (!source.load(error, &found)) {
         writeError(error.message());
-        return ExitData;
+        return ExitCode::Data;
     }
     if (!found) {
         writeError(QStringLiteral("%1: нет шаблона с номером %2")
                        .arg(QDir::toNativeSeparators(templatesPath(settings.dataDir)))
                        .arg(settings.templateNo));
-        return ExitData;
+        return ExitCode::Data;
     }
     // --exact counts the passing draws with the first poem, and says so then.
     if (settings.distinct && !settings.exact) {
-        if (const std::optional<int> short_ = checkEnoughDraws(settings))
+        if (const std::optional<ExitCode> short_ = checkEnoughDraws(settings))
             return *short_;
     }
 
@@ -262,7 +260,7 @@ int generate(const Settings &settings)
                     .arg(settings.attempts)
                     .arg(plural(settings.attempts, QStringLiteral("кандидата"),
                                 QStringLiteral("кандидатов"), QStringLiteral("кандидатов"))));
-            return ExitGaveUp;
+            return ExitCode::GaveUp;
         case Poem::Status::NeverPasses: {
             QStringList reasons;
             for (const TemplateReason &reason : poem.reasons)
@@ -270,14 +268,14 @@ int generate(const Settings &settings)
             writeError(QStringLiteral("шаблон %1 не сложит хокку в размере %2: %3")
                            .arg(settings.templateNo)
                            .arg(meterText(), reasons.join(QStringLiteral("; "))));
-            return ExitGaveUp;
+            return ExitCode::GaveUp;
         }
         case Poem::Status::Failed:
             writeError(poem.error.message());
-            return ExitData;
+            return ExitCode::Data;
         }
         if (settings.distinct && done == 0 && poem.passing) {
-            if (const std::optional<int> short_ = checkEnoughDraws(settings, *poem.passing))
+            if (const std::optional<ExitCode> short_ = checkEnoughDraws(settings, *poem.passing))
                 return *short_;
         }
         if (settings.distinct) {
@@ -289,7 +287,7 @@ int generate(const Settings &settings)
                                .arg(distinctPoems(settings.count))
                                .arg(done)
                                .arg(kDistinctRepeats));
-                return ExitGaveUp;
+                return ExitCode::GaveUp;
             }
             printed.insert(poem.text);
             repeats = 0;
@@ -300,10 +298,10 @@ int generate(const Settings &settings)
         if (settings.explain)
             text += explainPoem(source.templateText(), poem.text, poem.draws).join(u'\n') + u'\n';
         if (!writeOut(text))
-            return ExitOutput;
+            return ExitCode::Output;
         ++done;
     }
-    return ExitOk;
+    return ExitCode::Ok;
 }
 
 } // namespace
@@ -313,10 +311,12 @@ QList<QCommandLineOption> generateOptions()
     return Options().all();
 }
 
-int runGenerate(const QStringList &arguments)
+ExitCode runGenerate(const QStringList &arguments)
 {
-    const std::variant<Settings, int> settings = readSettings(arguments);
-    if (const int *done = std::get_if<int>(&settings))
+    const std::variant<Settings, ExitCode> settings = readSettings(arguments);
+    if (const ExitCode *done = std::get_if<ExitCode>(&settings))
         return *done;
     return generate(std::get<Settings>(settings));
 }
+
+} // namespace Vellicor

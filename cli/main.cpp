@@ -11,5 +11,5 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("vellicor-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));
     Vellicor::installRussianQtTranslation(app);
-    return runCommand(QCoreApplication::arguments());
+    return int(Vellicor::runCommand(QCoreApplication::arguments()));
 }

@@ -2,19 +2,21 @@
 
 #include "options.h"
 
-#include "commands.h"
+#include "layout.h"
 #include "output.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 
+namespace Vellicor {
+
 QCommandLineOption dataFolderOption()
 {
-    return QCommandLineOption(
-        QStringLiteral("data"),
-        QStringLiteral("Папка с Templates.txt и DBFiles (по умолчанию папка программы)."),
-        QStringLiteral("папка"));
+    return QCommandLineOption(QStringLiteral("data"),
+                              QStringLiteral("Папка с %1 и %2 (по умолчанию папка программы).")
+                                  .arg(kTemplatesFile, kPhraseFolder),
+                              QStringLiteral("папка"));
 }
 
 QString dataFolder(const QCommandLineParser &parser, const QCommandLineOption &option)
@@ -23,17 +25,17 @@ QString dataFolder(const QCommandLineParser &parser, const QCommandLineOption &o
                                 : QCoreApplication::applicationDirPath();
 }
 
-std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments)
+std::optional<ExitCode> parseArguments(QCommandLineParser &parser, const QStringList &arguments)
 {
     const QCommandLineOption helpOption = parser.addHelpOption();
     if (!parser.parse(arguments)) {
         writeError(parser.errorText());
-        return ExitUsage;
+        return ExitCode::Usage;
     }
     // --help-all would add Qt's own options, which a console program does not take.
     if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         writeOut(parser.helpText());
-        return ExitOk;
+        return ExitCode::Ok;
     }
     return std::nullopt;
 }
@@ -80,3 +82,5 @@ std::optional<quint64> numberOption(const QCommandLineParser &parser,
                        .arg(text));
     return number;
 }
+
+} // namespace Vellicor

@@ -5,12 +5,16 @@
 // positional arguments, wherever the options stand.
 #pragma once
 
+#include "exitcode.h"
+
 #include <QCommandLineOption>
 #include <QStringList>
 
 #include <optional>
 
 class QCommandLineParser;
+
+namespace Vellicor {
 
 // --data DIR, which both commands take; without it, the program's own folder.
 QCommandLineOption dataFolderOption();
@@ -19,7 +23,7 @@ QString dataFolder(const QCommandLineParser &parser, const QCommandLineOption &o
 // Adds --help (and --help-all) and parses: an exit code when the command is
 // done already (a usage error reported, or the help printed), nothing when it
 // should go on.
-std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments);
+std::optional<ExitCode> parseArguments(QCommandLineParser &parser, const QStringList &arguments);
 
 enum class Command
 {
@@ -40,3 +44,5 @@ std::optional<quint64> parseWholeNumber(const QString &text, quint64 low, quint6
 std::optional<quint64> numberOption(const QCommandLineParser &parser,
                                     const QCommandLineOption &option, const QString &what,
                                     quint64 low, quint64 high);
+
+} // namespace Vellicor

@@ -2,13 +2,13 @@
 
 #include "output.h"
 
-#include "commands.h"
-
 #include <QCoreApplication>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+namespace Vellicor {
 
 namespace {
 
@@ -51,7 +51,7 @@ void writeError(const QString &line)
     std::fflush(stderr);
 }
 
-int finishOutput(int exitCode)
+ExitCode finishOutput(ExitCode exitCode)
 {
     errno = 0;
     if (g_outputErrno == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout)))
@@ -59,5 +59,7 @@ int finishOutput(int exitCode)
     if (g_outputErrno == 0)
         return exitCode;
     reportFailure();
-    return ExitOutput;
+    return ExitCode::Output;
 }
+
+} // namespace Vellicor

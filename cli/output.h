@@ -5,7 +5,11 @@
 // after the last one has been built; the failure is kept for one message.
 #pragma once
 
+#include "exitcode.h"
+
 #include <QString>
+
+namespace Vellicor {
 
 // Writes text to standard output in UTF-8 and flushes it; false when that
 // failed. A command that sees false just stops: finishOutput() says why.
@@ -16,4 +20,6 @@ void writeError(const QString &line);
 
 // The last flush at the end of a command: its exit code, or ExitOutput when
 // anything written to standard output was lost.
-int finishOutput(int exitCode);
+ExitCode finishOutput(ExitCode exitCode);
+
+} // namespace Vellicor

@@ -3,6 +3,7 @@
 #include "report.h"
 
 #include "layout.h"
+#include "misnamedfiles.h"
 #include "spellingreport.h"
 #include "wording.h"
 
@@ -82,13 +83,6 @@ QString describeReach(const QList<qsizetype> &values, bool above)
         return parts.value(0);
     const QString last = parts.takeLast();
     return parts.join(QStringLiteral(", ")) + QStringLiteral(" или ") + last;
-}
-
-QString shellQuoted(const QString &path)
-{
-    QString quoted = QDir::toNativeSeparators(path);
-    quoted.replace(u'\'', QStringLiteral("'\\''"));
-    return u'\'' + quoted + u'\'';
 }
 
 } // namespace
@@ -188,6 +182,10 @@ QString describeFinding(const PhraseFileReport &file, const FileFinding &f)
     case FindingKind::SpacesAtEnds:
         return QStringLiteral("пробелы по краям: ") +
                examples(f, [](const LineNote &n) { return quoted(n.text); });
+    case FindingKind::LeadingHash:
+        return QStringLiteral("начинается с «#», как строки --explain, и в начале строки хокку "
+                              "её уберёт и grep -v '^#': ") +
+               examples(f, [](const LineNote &n) { return quoted(n.text); });
     case FindingKind::LoneCr:
         return QStringLiteral("строка кончается одним CR, а не CR LF: ") + lineNumbers(f);
     case FindingKind::LoneLf:
@@ -206,6 +204,13 @@ QString describeFinding(const PhraseFileReport &file, const FileFinding &f)
         return QStringLiteral("ни один шаблон не берёт фраз из этого файла");
     }
     return {};
+}
+
+QString describeMisnamed(const MisnamedFile &file)
+{
+    return QStringLiteral("имя не в UTF-8, а файл слота ищется по имени из %1 в UTF-8, так что "
+                          "ни один шаблон не возьмёт из него фраз; в Windows-1251 это имя %2")
+        .arg(kTemplatesFile, quoted(file.asWindows1251));
 }
 
 namespace {
@@ -233,6 +238,8 @@ QString kindName(FindingKind kind)
         return QStringLiteral("duplicate");
     case FindingKind::SpacesAtEnds:
         return QStringLiteral("spacesAtEnds");
+    case FindingKind::LeadingHash:
+        return QStringLiteral("leadingHash");
     case FindingKind::LoneCr:
         return QStringLiteral("loneCr");
     case FindingKind::LoneLf:
@@ -255,6 +262,34 @@ QString padLeft(const QString &text, qsizetype width)
 QString padRight(const QString &text, qsizetype width)
 {
     return text.leftJustified(width);
+}
+
+// The text report fits a terminal of this width wherever the base's own
+// names and paths allow.
+constexpr qsizetype kReportWidth = 80;
+// Where the second and later lines of a wrapped explanation begin.
+constexpr qsizetype kLegendIndent = 2;
+
+// head followed by text, broken at spaces into lines of at most kReportWidth
+// columns, each ending in '\n'; the lines after the first begin with indent
+// blanks. A word longer than a line (a path) stands whole on a line of its own.
+QString wrapped(const QString &head, const QString &text, qsizetype indent)
+{
+    QString out;
+    QString line = head;
+    bool started = false;
+    for (const QString &word : text.split(u' ')) {
+        if (!started) {
+            line += word;
+            started = true;
+        } else if (line.size() + 1 + word.size() > kReportWidth) {
+            out += line + u'\n';
+            line = QString(indent, u' ') + word;
+        } else {
+            line += u' ' + word;
+        }
+    }
+    return out + line + u'\n';
 }
 
 QString vowelHistogram(const PhraseFileReport &file)
@@ -285,7 +320,8 @@ QString varietyLine(const TemplateReport &t)
     return QStringLiteral("фраз на место: ") + lines.join(QStringLiteral(" | "));
 }
 
-// The table of templates: figures, then the text, the shape and why one never passes.
+// The table of templates: a row of figures, then below it the text, the
+// shape and why one never passes.
 QString templatesSection(const BaseReport &report)
 {
     const QStringList heads = {QStringLiteral("шаблон"), QStringLiteral("вероятность"),
@@ -303,38 +339,50 @@ QString templatesSection(const BaseReport &report)
             width = std::max(width, row[c].size());
         widths.append(width);
     }
-    auto tableRow = [&](const QStringList &cells, const QString &last) -> QString {
-        QString line;
+    auto tableRow = [&](const QStringList &cells) -> QString {
+        QStringList padded;
         for (qsizetype c = 0; c < cells.size(); ++c)
-            line += padLeft(cells[c], widths[c]) + QStringLiteral("  ");
-        return line + last + u'\n';
+            padded.append(padLeft(cells[c], widths[c]));
+        return padded.join(QStringLiteral("  ")) + u'\n';
     };
-    QString out = tableRow(heads, QStringLiteral("текст и строки"));
-    qsizetype indent = 0;
-    for (qsizetype w : std::as_const(widths))
-        indent += w + 2;
+    QString out = tableRow(heads);
+    const QString indent(widths[0] + 2, u' ');
+    const QString cannot = QStringLiteral("не сложится: ");
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const TemplateReport &t = report.templates[i];
-        out += tableRow(rows[i], t.found ? t.text : QStringLiteral("—"));
+        out += tableRow(rows[i]);
         if (t.found) {
             QStringList shape;
             for (const TemplateLine &line : t.lines)
                 shape.append(line.slotNames.isEmpty() ? QStringLiteral("—")
                                                       : line.slotNames.join(u' '));
-            out += QString(indent, u' ') + shape.join(QStringLiteral(" | ")) + u'\n';
+            out += indent + t.text + u'\n';
+            out += indent + shape.join(QStringLiteral(" | ")) + u'\n';
         }
         if (const QString places = varietyLine(t); !places.isEmpty())
-            out += QString(indent, u' ') + places + u'\n';
+            out += indent + places + u'\n';
         for (const TemplateReason &reason : t.reasons)
-            out += QString(indent, u' ') + QStringLiteral("не сложится: ") +
-                   describeReason(reason) + u'\n';
+            out += wrapped(indent + cannot, describeReason(reason), indent.size() + cannot.size());
     }
-    out += QStringLiteral("\nвероятность — что случайный кандидат пройдёт проверку 5-7-5; "
-                          "кандидатов — в среднем на одно хокку;\n"
-                          "вопрос — что 1000 кандидатов подряд не пройдут и окно спросит, "
-                          "продолжать ли; сочетаний — сочетаний фраз в размере 5-7-5;\n"
-                          "фраз на место — сколько разных фраз файла (без учёта регистра) "
-                          "может стоять в этом месте прошедшего хокку.\n");
+    const QString asked =
+        QStringLiteral("%1 %2")
+            .arg(kAskEvery - 1)
+            .arg(plural(kAskEvery - 1, QStringLiteral("кандидат"), QStringLiteral("кандидата"),
+                        QStringLiteral("кандидатов")));
+    const QStringList legend = {
+        QStringLiteral("вероятность — что случайный кандидат пройдёт проверку %1;")
+            .arg(meterText()),
+        QStringLiteral("кандидатов — в среднем на одно хокку;"),
+        QStringLiteral("вопрос — что %1 подряд не пройдут и окно спросит, продолжать ли;")
+            .arg(asked),
+        QStringLiteral("сочетаний — сочетаний фраз в размере %1;").arg(meterText()),
+        QStringLiteral("под номером шаблона — его текст и слоты по строкам хокку;"),
+        QStringLiteral("фраз на место — сколько разных фраз файла (без учёта регистра) "
+                       "может стоять в этом месте прошедшего хокку."),
+    };
+    out += u'\n';
+    for (const QString &paragraph : legend)
+        out += wrapped(QString(), paragraph, kLegendIndent);
     return out;
 }
 
@@ -343,6 +391,8 @@ qsizetype nameWidth(const BaseReport &report)
     qsizetype width = QStringLiteral("файл").size();
     for (const PhraseFileReport &file : report.files)
         width = std::max(width, file.name.size() + kPhraseSuffix.size());
+    for (const MisnamedFile &file : report.misnamed)
+        width = std::max(width, escapedName(file.name).size());
     return width;
 }
 
@@ -364,20 +414,22 @@ QString filesSection(const BaseReport &report)
         linesWidth = std::max(linesWidth, QString::number(file.lines).size());
         usersWidth = std::max(usersWidth, users(file).size());
     }
-    QString out = QStringLiteral("Файлы DBFiles\n");
+    QString out = QStringLiteral("Файлы %1\n").arg(kPhraseFolder);
     out += padRight(QStringLiteral("файл"), nameW) + QStringLiteral("  ") +
            padLeft(QStringLiteral("строк"), linesWidth) + QStringLiteral("  ") +
            padRight(QStringLiteral("шаблоны"), usersWidth) + QStringLiteral("  ") +
            QStringLiteral("гласных:строк\n");
     for (const PhraseFileReport &file : report.files) {
-        out += padRight(file.name + kPhraseSuffix, nameW) + QStringLiteral("  ") +
-               padLeft(file.error.isSet() ? QStringLiteral("—") : QString::number(file.lines),
-                       linesWidth) +
-               QStringLiteral("  ") + padRight(users(file), usersWidth) + QStringLiteral("  ") +
-               (file.error.isSet() ? file.error.reason()
-                : file.lines == 0  ? QStringLiteral("—")
-                                   : vowelHistogram(file)) +
-               u'\n';
+        const QString head =
+            padRight(file.name + kPhraseSuffix, nameW) + QStringLiteral("  ") +
+            padLeft(file.error.isSet() ? QStringLiteral("—") : QString::number(file.lines),
+                    linesWidth) +
+            QStringLiteral("  ") + padRight(users(file), usersWidth) + QStringLiteral("  ");
+        out += wrapped(head,
+                       file.error.isSet() ? file.error.reason()
+                       : file.lines == 0  ? QStringLiteral("—")
+                                          : vowelHistogram(file),
+                       head.size());
     }
     return out;
 }
@@ -388,10 +440,22 @@ QString notesSection(const BaseReport &report)
     const qsizetype nameW = nameWidth(report);
     QString notes;
     for (const PhraseFileReport &file : report.files) {
-        for (const FileFinding &finding : file.findings)
-            notes += padRight(file.name + kPhraseSuffix, nameW) + QStringLiteral("  ") +
-                     describeFinding(file, finding) + u'\n';
+        for (const FileFinding &finding : file.findings) {
+            const QString head = padRight(file.name + kPhraseSuffix, nameW) + QStringLiteral("  ");
+            QString text = describeFinding(file, finding);
+            // A command is copied into a shell whole, so it keeps a line of its own.
+            const QString command = conversionCommand(file);
+            const bool withCommand = text.endsWith(command);
+            if (withCommand)
+                text = text.chopped(command.size()).trimmed();
+            notes += wrapped(head, text, head.size());
+            if (withCommand)
+                notes += QString(head.size(), u' ') + command + u'\n';
+        }
     }
+    for (const MisnamedFile &file : report.misnamed)
+        notes += wrapped(padRight(escapedName(file.name), nameW) + QStringLiteral("  "),
+                         describeMisnamed(file), nameW + 2);
     return notes.isEmpty() ? QString() : QStringLiteral("Замечания\n") + notes;
 }
 
@@ -411,11 +475,15 @@ QString summarySection(const BaseReport &report)
     if (report.isGood())
         out += QStringLiteral("Итог: каждый шаблон может сложить хокку.\n");
     if (!failing.isEmpty())
-        out += QStringLiteral("Итог: не сложат хокку шаблоны %1.\n")
-                   .arg(failing.join(QStringLiteral(", ")));
+        out += wrapped(QString(),
+                       QStringLiteral("Итог: не сложат хокку шаблоны %1.")
+                           .arg(failing.join(QStringLiteral(", "))),
+                       kLegendIndent);
     if (!faulty.isEmpty())
-        out +=
-            QStringLiteral("Итог: нет фраз в файлах %1.\n").arg(faulty.join(QStringLiteral(", ")));
+        out += wrapped(
+            QString(),
+            QStringLiteral("Итог: нет фраз в файлах %1.").arg(faulty.join(QStringLiteral(", "))),
+            kLegendIndent);
     return out;
 }
 
@@ -541,6 +609,16 @@ QJsonObject findingJson(const PhraseFileReport &file, const FileFinding &f)
     return finding;
 }
 
+QJsonArray misnamedJson(const BaseReport &report)
+{
+    QJsonArray files;
+    for (const MisnamedFile &file : report.misnamed)
+        files.append(QJsonObject{{QStringLiteral("name"), escapedName(file.name)},
+                                 {QStringLiteral("windows1251"), file.asWindows1251},
+                                 {QStringLiteral("message"), describeMisnamed(file)}});
+    return files;
+}
+
 QJsonArray filesJson(const BaseReport &report)
 {
     QJsonArray files;
@@ -578,8 +656,15 @@ QString textReport(const BaseReport &report, const SpellingReport *spelling)
     out += u'\n' + filesSection(report);
     if (const QString notes = notesSection(report); !notes.isEmpty())
         out += u'\n' + notes;
-    if (spelling)
-        out += u'\n' + spellingText(*spelling);
+    if (spelling) {
+        // The same words as the JSON's, only wrapped.
+        out += u'\n';
+        QStringList lines = spellingText(*spelling).split(u'\n');
+        lines.removeLast();
+        // An indented line is a command, kept whole.
+        for (const QString &line : std::as_const(lines))
+            out += line.startsWith(u' ') ? line + u'\n' : wrapped(QString(), line, kLegendIndent);
+    }
     out += u'\n' + summarySection(report);
     return out;
 }
@@ -591,6 +676,7 @@ QByteArray jsonReport(const BaseReport &report, const SpellingReport *spelling)
         {QStringLiteral("good"), report.isGood()},
         {QStringLiteral("templates"), templatesJson(report)},
         {QStringLiteral("files"), filesJson(report)},
+        {QStringLiteral("misnamedFiles"), misnamedJson(report)},
     };
     if (spelling)
         root.insert(QStringLiteral("spelling"), spellingJson(*spelling));

@@ -20,6 +20,9 @@ QByteArray jsonReport(const BaseReport &report, const SpellingReport *spelling =
 // One finding about a phrase file, in a sentence.
 QString describeFinding(const PhraseFileReport &file, const FileFinding &finding);
 
+// Why a file whose name is no UTF-8 is no slot's file, in a sentence.
+QString describeMisnamed(const MisnamedFile &file);
+
 // Why a template can never pass, in a sentence.
 QString describeReason(const TemplateReason &reason);
 // The stable name of a reason's kind in the JSON, e.g. "line-cannot-reach".

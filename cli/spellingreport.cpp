@@ -2,23 +2,19 @@
 
 #include "spellingreport.h"
 
+#include "wording.h"
+
 #include <QDir>
 #include <QJsonArray>
 
-using namespace Vellicor;
+namespace Vellicor {
 
 namespace {
 
 QString wordsCount(qsizetype n)
 {
-    const qsizetype tens = n % 100;
-    const qsizetype ones = n % 10;
-    const QString number = QString::number(n) + u' ';
-    if (ones == 1 && tens != 11)
-        return number + QStringLiteral("слово");
-    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
-        return number + QStringLiteral("слова");
-    return number + QStringLiteral("слов");
+    return QString::number(n) + u' ' +
+           plural(n, QStringLiteral("слово"), QStringLiteral("слова"), QStringLiteral("слов"));
 }
 
 QString native(const QString &path)
@@ -26,11 +22,26 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QString shellQuoted(const QString &path)
+// The words too long to look up, with the letters they start with.
+QString tooLongText(const SpellingReport &report)
 {
-    QString quoted = native(path);
-    quoted.replace(u'\'', QStringLiteral("'\\''"));
-    return u'\'' + quoted + u'\'';
+    const qsizetype n = report.tooLongCount;
+    QString out = QStringLiteral("%1 длиннее %2 букв, в словаре не %3 (наверное, в строке "
+                                 "пропущены пробелы):\n")
+                      .arg(wordsCount(n))
+                      .arg(Dictionary::kMaxLetters)
+                      .arg(plural(n, QStringLiteral("искалось"), QStringLiteral("искались"),
+                                  QStringLiteral("искались")));
+    for (const LongWord &w : report.tooLong)
+        out += QStringLiteral("%1:%2: %3… (%4 %5)\n")
+                   .arg(w.file)
+                   .arg(w.line)
+                   .arg(w.start, grouped(QString::number(w.letters)),
+                        plural(w.letters, QStringLiteral("буква"), QStringLiteral("буквы"),
+                               QStringLiteral("букв")));
+    if (n > report.tooLong.size())
+        out += QStringLiteral("и ещё %1\n").arg(n - report.tooLong.size());
+    return out;
 }
 
 QString statusName(SpellingReport::Status status)
@@ -65,24 +76,26 @@ QString spellingText(const SpellingReport &report)
     }
 
     QString out;
-    if (report.unknownCount == 0)
+    if (report.unknownCount == 0 && report.tooLongCount == 0)
         out = head + QStringLiteral("все слова знакомы словарю") +
               (report.wordListPresent && !report.wordListError.isSet()
                    ? QStringLiteral(" или списку %1 (%2)")
                          .arg(native(report.wordListPath), wordsCount(report.wordListWords))
                    : QString()) +
               QStringLiteral(".\n");
-    else
+    else if (report.unknownCount > 0)
         out = head + QStringLiteral("словарь не знает %1:\n").arg(wordsCount(report.unknownCount));
     for (const UnknownWord &w : report.unknown)
         out += QStringLiteral("%1:%2: %3\n").arg(w.file).arg(w.line).arg(w.word);
     if (report.unknownCount > report.unknown.size())
         out += QStringLiteral("и ещё %1\n").arg(report.unknownCount - report.unknown.size());
+    if (report.tooLongCount > 0)
+        out += (report.unknownCount == 0 ? head : QString()) + tooLongText(report);
     if (report.wordListError.isSet())
         out += QStringLiteral("список слов не прочитан: %1\n").arg(report.wordListError.message());
     if (report.wordListUtf8)
         out += QStringLiteral("%1 записан в UTF-8, а нужна Windows-1251, и его слова не узнаются; "
-                              "перекодировать: iconv -f utf-8 -t cp1251 %2 > %3\n")
+                              "перекодировать:\n  iconv -f utf-8 -t cp1251 %2 > %3\n")
                    .arg(native(report.wordListPath), shellQuoted(report.wordListPath),
                         shellQuoted(report.wordListPath + QStringLiteral(".new")));
     if (report.unknownCount > 0)
@@ -94,6 +107,12 @@ QString spellingText(const SpellingReport &report)
 
 QJsonObject spellingJson(const SpellingReport &report)
 {
+    QJsonArray tooLong;
+    for (const LongWord &w : report.tooLong)
+        tooLong.append(QJsonObject{{QStringLiteral("file"), w.file},
+                                   {QStringLiteral("line"), qint64(w.line)},
+                                   {QStringLiteral("start"), w.start},
+                                   {QStringLiteral("letters"), qint64(w.letters)}});
     QJsonArray unknown;
     for (const UnknownWord &w : report.unknown)
         unknown.append(QJsonObject{{QStringLiteral("file"), w.file},
@@ -113,7 +132,11 @@ QJsonObject spellingJson(const SpellingReport &report)
         {QStringLiteral("wordList"), wordList},
         {QStringLiteral("unknownCount"), qint64(report.unknownCount)},
         {QStringLiteral("unknown"), unknown},
+        {QStringLiteral("tooLongCount"), qint64(report.tooLongCount)},
+        {QStringLiteral("tooLong"), tooLong},
         // What to install, worded as in the text report.
         {QStringLiteral("message"), checked ? QJsonValue() : spellingText(report).trimmed()},
     };
 }
+
+} // namespace Vellicor

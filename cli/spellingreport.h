@@ -8,9 +8,13 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace Vellicor {
+
 // Lines ending in '\n': the unknown words as "ON.txt:12: барсучок" and how to
 // add one to the word list; without a dictionary or library, one line saying
 // what to install.
-QString spellingText(const Vellicor::SpellingReport &report);
+QString spellingText(const SpellingReport &report);
 
-QJsonObject spellingJson(const Vellicor::SpellingReport &report);
+QJsonObject spellingJson(const SpellingReport &report);
+
+} // namespace Vellicor

@@ -2,6 +2,11 @@
 
 #include "wording.h"
 
+#include "layout.h"
+
+#include <QDir>
+#include <QStringList>
+
 #include <cmath>
 
 namespace Vellicor {
@@ -25,6 +30,25 @@ QString plural(qsizetype n, const QString &one, const QString &few, const QStrin
     return many;
 }
 
+namespace {
+
+// "0,50" → "0,5", "3,0" → "3": as many digits as the value has.
+QString withoutTrailingZeros(QString number)
+{
+    if (!number.contains(u','))
+        return number;
+    while (number.endsWith(u'0'))
+        number.chop(1);
+    if (number.endsWith(u','))
+        number.chop(1);
+    return number;
+}
+
+// Written as a power of ten from here down, as a long count is.
+constexpr int kSmallestFixedExponent = -3;
+
+} // namespace
+
 QString percent(double p)
 {
     const double value = p * 100;
@@ -32,8 +56,17 @@ QString percent(double p)
         return QString::number(value) + QStringLiteral(" %");
     if (value < 100 && value > 99.995)
         return QStringLiteral("> 99,99 %");
-    // Two significant digits below one per cent, so that small chances still differ.
-    return russian().toString(value, value >= 1 ? 'f' : 'g', 2) + QStringLiteral(" %");
+    // Two significant digits below one per cent, so that small chances still
+    // differ. The exponent is taken after rounding, so 0,000996 is 0,001.
+    const QString scientific = QString::number(value, 'e', 1); // "3.3e-32"
+    const int exponent = scientific.mid(scientific.indexOf(u'e') + 1).toInt();
+    if (exponent >= 0)
+        return russian().toString(value, 'f', 2) + QStringLiteral(" %");
+    if (exponent >= kSmallestFixedExponent)
+        return withoutTrailingZeros(russian().toString(value, 'f', 1 - exponent)) +
+               QStringLiteral(" %");
+    const QString mantissa = withoutTrailingZeros(scientific.left(3).replace(u'.', u','));
+    return mantissa + QStringLiteral("·10^") + QString::number(exponent) + QStringLiteral(" %");
 }
 
 QString candidates(double expected)
@@ -71,6 +104,37 @@ QString count(const Combinations &c)
 QString quoted(const QString &text)
 {
     return u'«' + text + u'»';
+}
+
+QString shellQuoted(const QString &path)
+{
+    QString quoted = QDir::toNativeSeparators(path);
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+namespace {
+
+QStringList meterParts()
+{
+    QStringList parts;
+    for (qsizetype v : kMeter)
+        parts.append(QString::number(v));
+    return parts;
+}
+
+} // namespace
+
+QString meterText()
+{
+    return meterParts().join(u'-');
+}
+
+QString meterInWords()
+{
+    QStringList parts = meterParts();
+    const QString last = parts.takeLast();
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last;
 }
 
 } // namespace Vellicor

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Russian wording shared by the companion's reports: plural forms, per cents,
-// counts grouped by thousands.
+// Russian wording shared by the companion's help and reports: plural forms,
+// per cents, counts grouped by thousands, the meter, quoting for the shell.
 #pragma once
 
 #include "basereport.h"
@@ -16,7 +16,8 @@ const QLocale &russian();
 // 1 строка, 2 строки, 5 строк.
 QString plural(qsizetype n, const QString &one, const QString &few, const QString &many);
 
-// "12 %", "0,37 %", "> 99,99 %".
+// "12,50 %", "0,37 %", "> 99,99 %"; below 0,001 % as a power of ten, in the
+// form count() gives long counts: "3,3·10^-32 %".
 QString percent(double p);
 
 // The expected number of candidates per poem; "—" when no candidate passes.
@@ -30,5 +31,13 @@ QString count(const Combinations &c);
 
 // «text»
 QString quoted(const QString &text);
+
+// The path in single quotes, as a POSIX shell takes it whatever it holds.
+QString shellQuoted(const QString &path);
+
+// The meter as the reports name it: "5-7-5".
+QString meterText();
+// The same in words, for a sentence: "5, 7 и 5".
+QString meterInWords();
 
 } // namespace Vellicor

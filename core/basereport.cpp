@@ -4,12 +4,14 @@
 
 #include "composer.h"
 #include "layout.h"
+#include "misnamedfiles.h"
 #include "phrasescan.h"
 #include "templatefit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -182,6 +184,11 @@ BaseReport checkBase(const QString &dataDir)
     if (!phraseFolderReadable(dataDir, report.error)) {
         report.templates.clear();
         return report;
+    }
+
+    for (const QByteArray &name : nonUtf8FileNames(phraseFolderPath(dataDir), kPhraseSuffix)) {
+        QStringDecoder windows1251("windows-1251");
+        report.misnamed.append({name, windows1251(name)});
     }
 
     const QHash<QString, QList<int>> usedBy = usersOfSlots(report, shapes);

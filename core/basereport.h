@@ -14,6 +14,7 @@
 
 #include "dataerror.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -112,6 +113,7 @@ enum class FindingKind
     EmptyLine,
     Duplicate,    // the same as an earlier line after lower-casing
     SpacesAtEnds, // white space at the start or the end of a line
+    LeadingHash,  // a phrase that begins with "#", as the lines --explain adds do
     LoneCr,       // a line ended by CR alone
     LoneLf,       // a line ended by LF alone
     TooManyLines, // more than 32767
@@ -152,6 +154,13 @@ struct PhraseFileReport
     bool isFault() const;
 };
 
+// A file in DBFiles whose name is no UTF-8, so that no slot name leads to it.
+struct MisnamedFile
+{
+    QByteArray name;       // as the folder holds it
+    QString asWindows1251; // the same bytes read as Windows-1251
+};
+
 struct BaseReport
 {
     QString dataDir;
@@ -159,6 +168,7 @@ struct BaseReport
     DataError error;
     QList<TemplateReport> templates; // 1 to 7
     QList<PhraseFileReport> files;   // by name: the templates' slots and the rest of DBFiles
+    QList<MisnamedFile> misnamed;    // NAME.txt files that files cannot hold, by their bytes
 
     // Every template can pass and every slot file is there and not empty.
     bool isGood() const;

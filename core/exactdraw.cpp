@@ -115,29 +115,6 @@ qsizetype pickChance(const std::array<long double, kMeterTop + 1> &weights, qsiz
     return last; // rounding at the very top
 }
 
-using ChanceBuckets = std::array<long double, kMeterTop + 1>;
-
-// lineTable in chances, for lines whose counts saturate.
-QList<ChanceBuckets> chanceTable(const QList<const SlotFile *> &files, qsizetype base)
-{
-    QList<ChanceBuckets> table;
-    ChanceBuckets chance{};
-    if (base <= kMeterTop)
-        chance[base] = 1;
-    table.append(chance);
-    for (const SlotFile *file : files) {
-        ChanceBuckets next{};
-        for (qsizetype s = 0; s <= kMeterTop; ++s) {
-            for (qsizetype v = 0; v <= s; ++v)
-                next[s] += chance[s - v] * (static_cast<long double>(file->table.counts[v]) /
-                                            static_cast<long double>(file->table.choices));
-        }
-        chance = next;
-        table.append(chance);
-    }
-    return table;
-}
-
 // The vowel count of every slot of line i, drawn backwards through its table.
 QList<qsizetype> drawLineCounts(const TemplateShape &shape, qsizetype i,
                                 const QList<VowelBuckets> &table,
@@ -153,8 +130,12 @@ QList<qsizetype> drawLineCounts(const TemplateShape &shape, qsizetype i,
             weights[v] = mulSaturated(table[j][rest - v], files[j]->table.counts[v]);
         qsizetype v = pickWeighted(weights, rest + 1, random);
         if (v < 0) {
-            if (chances.isEmpty())
-                chances = chanceTable(files, shape.base[i]);
+            if (chances.isEmpty()) {
+                QList<const SlotTable *> tables;
+                for (const SlotFile *file : files)
+                    tables.append(&file->table);
+                chances = chanceTable(tables, shape.base[i]);
+            }
             ChanceBuckets odds{};
             for (qsizetype w = 0; w <= rest; ++w)
                 odds[w] =

@@ -5,10 +5,10 @@
 #include "codepage.h"
 #include "layout.h"
 #include "meter.h"
+#include "utf8guess.h"
 
 #include <QDir>
 #include <QHash>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <map>
@@ -21,23 +21,6 @@ bool isRussianLetter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451;
-}
-
-// Cyrillic in UTF-8 is a lead byte D0..D3 and a continuation byte. Russian
-// text in Windows-1251 seldom has that pair and is almost never valid UTF-8.
-bool looksLikeUtf8(QByteArrayView raw)
-{
-    bool pair = false;
-    for (qsizetype i = 0; i + 1 < raw.size() && !pair; ++i) {
-        const uchar a = uchar(raw[i]);
-        const uchar b = uchar(raw[i + 1]);
-        pair = a >= 0xD0 && a <= 0xD3 && b >= 0x80 && b <= 0xBF;
-    }
-    if (!pair)
-        return false;
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder(raw); // decoding happens here, setting the error
-    return !decoder.hasError();
 }
 
 class Findings
@@ -140,6 +123,9 @@ void noteLine(const PhraseLine &line, Findings *findings)
     const QString &text = line.text;
     if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
         findings->add(FindingKind::SpacesAtEnds, {number, text, {}, 0});
+    // At the start of a poem line it would look like a line of --explain.
+    if (text.startsWith(u'#'))
+        findings->add(FindingKind::LeadingHash, {number, text, {}, 0});
 }
 
 } // namespace

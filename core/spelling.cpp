@@ -5,9 +5,11 @@
 #include "codepage.h"
 #include "datafile.h"
 #include "layout.h"
+#include "utf8guess.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLibrary>
 #include <QStringEncoder>
 
@@ -29,7 +31,7 @@ bool isCyrillic(QChar c)
 }
 
 // The SET line of an .aff file; Hunspell reads ISO8859-1 without one.
-QString affEncoding(const QString &affPath, DataError *error)
+QString affEncoding(const QString &affPath, DataError &error)
 {
     QString encoding = QStringLiteral("ISO8859-1");
     forEachLineOfFile(
@@ -44,26 +46,8 @@ QString affEncoding(const QString &affPath, DataError *error)
             encoding = QString::fromLatin1(trimmed.sliced(4).trimmed());
             return false;
         },
-        *error);
+        error);
     return encoding;
-}
-
-// Every non-ASCII byte of the line is part of a UTF-8 Russian letter (0xD0
-// or 0xD1 and a continuation byte); Russian in Windows-1251 is almost never
-// that.
-bool looksLikeUtf8(QByteArrayView line)
-{
-    bool cyrillic = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const uchar c = uchar(line[i]);
-        if (c < 0x80)
-            continue;
-        if ((c != 0xD0 && c != 0xD1) || i + 1 == line.size() || (uchar(line[i + 1]) & 0xC0) != 0x80)
-            return false;
-        cyrillic = true;
-        ++i;
-    }
-    return cyrillic;
 }
 
 // Qt's name for an encoding that Hunspell spells its own way.
@@ -178,7 +162,7 @@ Dictionary::Dictionary(const QString &folder, const QString &language,
         !QFileInfo(affPath).isReadable() || !QFileInfo(dicPath).isReadable())
         return;
     DataError error;
-    d->encoding = affEncoding(affPath, &error);
+    d->encoding = affEncoding(affPath, error);
     if (error.isSet())
         return;
     d->utf8 = d->encoding.compare(QLatin1StringView("UTF-8"), Qt::CaseInsensitive) == 0;
@@ -214,7 +198,7 @@ QString Dictionary::encoding() const
 
 bool Dictionary::knows(QStringView word) const
 {
-    if (d->status != Status::Loaded || word.isEmpty())
+    if (d->status != Status::Loaded || word.isEmpty() || word.size() > kMaxLetters)
         return false;
     if (d->spells(word))
         return true;
@@ -263,16 +247,58 @@ WordList loadWordList(const QString &path)
 
 namespace {
 
-bool isKnown(const QString &word, const Dictionary &dictionary, const QSet<QString> &list)
+enum class Verdict
 {
-    if (list.contains(foldedWord(word)) || dictionary.knows(word))
-        return true;
-    if (!word.contains(u'-'))
-        return false;
-    const QStringList parts = word.split(u'-');
-    return std::all_of(parts.cbegin(), parts.cend(), [&](const QString &part) {
-        return list.contains(foldedWord(part)) || dictionary.knows(part);
-    });
+    Known,
+    Unknown,
+    TooLong, // a part longer than the dictionary is asked for
+};
+
+// Words and parts already looked up, so that a line of one word over and
+// over (or a hyphenated chain of it) asks the dictionary once.
+class Judge
+{
+public:
+    Judge(const Dictionary &dictionary, const QSet<QString> &list)
+        : m_dictionary(dictionary), m_list(list)
+    {}
+
+    Verdict verdict(const QString &word)
+    {
+        if (m_list.contains(foldedWord(word)) || knows(word))
+            return Verdict::Known;
+        const QStringList parts = word.split(u'-');
+        bool known = parts.size() > 1;
+        bool tooLong = false;
+        for (const QString &part : parts) {
+            tooLong = tooLong || part.size() > Dictionary::kMaxLetters;
+            known = known && (m_list.contains(foldedWord(part)) || knows(part));
+        }
+        return known ? Verdict::Known : tooLong ? Verdict::TooLong : Verdict::Unknown;
+    }
+
+private:
+    bool knows(const QString &word)
+    {
+        if (word.size() > Dictionary::kMaxLetters)
+            return false;
+        const auto it = m_known.constFind(word);
+        if (it != m_known.constEnd())
+            return it.value();
+        return m_known[word] = m_dictionary.knows(word);
+    }
+
+    const Dictionary &m_dictionary;
+    const QSet<QString> &m_list;
+    QHash<QString, bool> m_known;
+};
+
+qsizetype longestPart(const QString &word)
+{
+    qsizetype longest = 0;
+    for (const QStringView part : QStringView(word).split(u'-'))
+        longest = std::max(longest, part.size());
+    return longest;
 }
 
 SpellingReport::Status reportStatus(Dictionary::Status status)
@@ -311,6 +337,7 @@ SpellingReport checkSpelling(const QString &dataDir, const QStringList &slotName
     if (report.status != SpellingReport::Status::Checked)
         return report;
 
+    Judge judge(dictionary, list);
     for (const QString &name : slotNames) {
         const QString file = name + kPhraseSuffix;
         qsizetype number = 0;
@@ -321,9 +348,19 @@ SpellingReport checkSpelling(const QString &dataDir, const QStringList &slotName
                 ++number;
                 QSet<QString> seen; // unknown words of this line
                 for (const QString &word : spellingWords(fromWindows1251(line))) {
-                    if (seen.contains(word) || isKnown(word, dictionary, list))
+                    if (seen.contains(word))
+                        continue;
+                    const Verdict verdict = judge.verdict(word);
+                    if (verdict == Verdict::Known)
                         continue;
                     seen.insert(word);
+                    if (verdict == Verdict::TooLong) {
+                        if (report.tooLong.size() < SpellingReport::kMaxUnknown)
+                            report.tooLong.append({file, number, word.left(LongWord::kShownLetters),
+                                                   longestPart(word)});
+                        ++report.tooLongCount;
+                        continue;
+                    }
                     if (report.unknown.size() < SpellingReport::kMaxUnknown)
                         report.unknown.append({file, number, word});
                     ++report.unknownCount;

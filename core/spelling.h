@@ -17,7 +17,10 @@
 //   only one of the two forms;
 // - or the word list has it, in any case and with ё and е taken as one;
 // - a hyphenated word is known as a whole, or when each of its parts is;
-//   when it is not, the whole word is reported, as it stands in the line.
+//   when it is not, the whole word is reported, as it stands in the line;
+// - a run of letters longer than Dictionary::kMaxLetters is no word (the
+//   line has lost its spaces, most likely): it is not looked up, and is
+//   reported on its own, unless the word list has the word.
 // Words without a Cyrillic letter are left to the base checker, which
 // reports Latin words on its own.
 #pragma once
@@ -66,6 +69,11 @@ QList<LibraryName> defaultHunspellLibraries();
 class Dictionary
 {
 public:
+    // Longer words are never looked up: no Russian word comes near it, and a
+    // look-up tries every е→ё exchange, so its cost grows with the square of
+    // the length.
+    static constexpr qsizetype kMaxLetters = 64;
+
     enum class Status
     {
         Loaded,
@@ -84,7 +92,7 @@ public:
     QString path() const;     // the .dic file
     QString encoding() const; // from the SET line of the .aff
     // The word as written, or with ё and е exchanged; a hyphenated word is
-    // not split here.
+    // not split here. False for a word longer than kMaxLetters.
     bool knows(QStringView word) const;
 
 private:
@@ -97,6 +105,17 @@ struct UnknownWord
     QString file; // the phrase file's name, e.g. "ON.txt"
     qsizetype line = 0;
     QString word;
+};
+
+// A run of letters too long to be a word, which is not looked up.
+struct LongWord
+{
+    static constexpr qsizetype kShownLetters = 24;
+
+    QString file;
+    qsizetype line = 0;
+    QString start;         // its first kShownLetters letters
+    qsizetype letters = 0; // the longest of its runs of letters
 };
 
 struct SpellingReport
@@ -120,8 +139,13 @@ struct SpellingReport
     bool wordListUtf8 = false;  // written in UTF-8, so its words are not matched
     QList<UnknownWord> unknown; // the first kMaxUnknown, in file then line order, once per line
     qsizetype unknownCount = 0; // all of them
+    QList<LongWord> tooLong;    // the same for words longer than Dictionary::kMaxLetters
+    qsizetype tooLongCount = 0;
 
-    bool isClean() const { return status == Status::Checked && unknownCount == 0; }
+    bool isClean() const
+    {
+        return status == Status::Checked && unknownCount == 0 && tooLongCount == 0;
+    }
 };
 
 // The words of DATA/Spelling.txt, folded. No such file is fine: present is

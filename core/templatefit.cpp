@@ -75,24 +75,6 @@ QList<const SlotTable *> slotsOfLine(const TemplateShape &shape, qsizetype line,
     return slots;
 }
 
-// The chance that a line meets the meter, for when the exact counts no longer fit.
-long double lineChance(const QList<const SlotTable *> &slots, qsizetype base, qsizetype target)
-{
-    std::array<long double, kMeterTop + 1> chance{};
-    if (base <= kMeterTop)
-        chance[base] = 1;
-    for (const SlotTable *slot : slots) {
-        std::array<long double, kMeterTop + 1> next{};
-        for (qsizetype s = 0; s <= kMeterTop; ++s) {
-            for (qsizetype v = 0; v <= s; ++v)
-                next[s] += chance[s - v] * (static_cast<long double>(slot->counts[v]) /
-                                            static_cast<long double>(slot->choices));
-        }
-        chance = next;
-    }
-    return chance[target];
-}
-
 // A reason for every slot whose file cannot be read, the first few by name.
 QList<TemplateReason> unreadableSlots(const TemplateShape &shape, const SlotTables &tables)
 {
@@ -180,7 +162,7 @@ void fillChances(TemplateReport *report, const TemplateShape &shape, const SlotT
     } else {
         p = 1;
         for (qsizetype i = 0; i < qsizetype(kMeter.size()); ++i)
-            p *= lineChance(slotsOfLine(shape, i, tables), shape.base[i], kMeter[i]);
+            p *= chanceTable(slotsOfLine(shape, i, tables), shape.base[i]).back()[kMeter[i]];
         p = std::min(p, 1.0L); // rounding
     }
     report->probability = double(p);
@@ -300,6 +282,26 @@ QList<VowelBuckets> lineTable(const TemplateShape &shape, qsizetype line, const 
         }
         ways = next;
         table.append(ways);
+    }
+    return table;
+}
+
+QList<ChanceBuckets> chanceTable(const QList<const SlotTable *> &slots, qsizetype base)
+{
+    QList<ChanceBuckets> table;
+    ChanceBuckets chance{};
+    if (base <= kMeterTop)
+        chance[base] = 1;
+    table.append(chance);
+    for (const SlotTable *slot : slots) {
+        ChanceBuckets next{};
+        for (qsizetype s = 0; s <= kMeterTop; ++s) {
+            for (qsizetype v = 0; v <= s; ++v)
+                next[s] += chance[s - v] * (static_cast<long double>(slot->counts[v]) /
+                                            static_cast<long double>(slot->choices));
+        }
+        chance = next;
+        table.append(chance);
     }
     return table;
 }

@@ -64,6 +64,14 @@ TemplateShape templateShape(const QString &text);
 // combinations that meet the meter are table.back()[kMeter[i]].
 QList<VowelBuckets> lineTable(const TemplateShape &shape, qsizetype line, const SlotTables &tables);
 
+// Chances of vowel counts 0 to kMeterTop.
+using ChanceBuckets = std::array<long double, kMeterTop + 1>;
+
+// lineTable in chances, for when the exact counts saturate: table[j][s] is
+// the chance that the first j of slots, each line of a file drawn alike, give
+// s vowels together with base, the line's own.
+QList<ChanceBuckets> chanceTable(const QList<const SlotTable *> &slots, qsizetype base);
+
 // Everything of a template found in Templates.txt: lines, figures, variety
 // and, when it can never pass, why.
 void fitTemplate(TemplateReport *report, const TemplateShape &shape, const SlotTables &tables);

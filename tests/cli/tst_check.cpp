@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -46,6 +47,28 @@ void writeMixedBase(const DataFolder &data)
                           {QStringLiteral("Ветер качает сосну"), QStringLiteral("листья")});
     data.writePhraseLines(QStringLiteral("D"), {QStringLiteral("осенний туман"),
                                                 QStringLiteral("снег"), QStringLiteral("вечер")});
+}
+
+// The text report breaks a long line at a blank and indents what follows:
+// text stands in out up to a line's end, any of its blanks maybe so broken.
+bool endsALine(const QString &out, const QString &text)
+{
+    QStringList words = text.split(u' ');
+    for (QString &word : words)
+        word = QRegularExpression::escape(word);
+    return QRegularExpression(words.join(QStringLiteral("(?: |\\n +)")) + u'\n')
+        .match(out)
+        .hasMatch();
+}
+
+QStringList linesWiderThan(const QByteArray &out, qsizetype columns)
+{
+    QStringList wide;
+    for (const QString &line : QString::fromUtf8(out).split(u'\n')) {
+        if (line.size() > columns)
+            wide.append(line);
+    }
+    return wide;
 }
 
 } // namespace
@@ -263,7 +286,7 @@ private Q_SLOTS:
         const Run run = check(data);
         QCOMPARE(run.exitCode, 1);
         const QString out = QString::fromUtf8(run.out);
-        QVERIFY2(out.contains(QStringLiteral("не сложится: ") + reason + u'\n'), qPrintable(out));
+        QVERIFY2(endsALine(out, QStringLiteral("не сложится: ") + reason), qPrintable(out));
 
         const QJsonObject t = QJsonDocument::fromJson(check(data, {QStringLiteral("--json")}).out)
                                   .object()[QStringLiteral("templates")]
@@ -358,6 +381,71 @@ private Q_SLOTS:
         QVERIFY(out.contains(QStringLiteral("--json")));
         QVERIFY(out.contains(QStringLiteral("--data")));
         QVERIFY(out.contains(QStringLiteral("check")));
+    }
+
+    // --explain's lines begin with "#"; a phrase that does too is pointed out.
+    void leadingHash()
+    {
+        DataFolder data;
+        writeFittingBase(data);
+        data.writePhraseLines(QStringLiteral("F"),
+                              {QStringLiteral("осенний туман"), QStringLiteral("#снег на крыше")});
+        const QString out = QString::fromUtf8(check(data).out);
+        QVERIFY2(endsALine(out, QStringLiteral("F.txt  начинается с «#», как строки --explain, и в "
+                                               "начале строки хокку её уберёт и grep -v '^#': "
+                                               "строка 2 «#снег на крыше»")),
+                 qPrintable(out));
+        const QJsonArray files =
+            QJsonDocument::fromJson(check(data, {QStringLiteral("--json")}).out)
+                .object()[QStringLiteral("files")]
+                .toArray();
+        QStringList kinds;
+        for (const QJsonValue &file : files) {
+            for (const QJsonValue &f : file[QStringLiteral("findings")].toArray())
+                kinds.append(file[QStringLiteral("name")].toString() + u':' +
+                             f[QStringLiteral("kind")].toString());
+        }
+        QVERIFY2(kinds.contains(QStringLiteral("F:leadingHash")), qPrintable(kinds.join(u' ')));
+    }
+
+    // Qt does not list a file whose name is no UTF-8; the report does, and says why.
+    void misnamedFileIsListed()
+    {
+        DataFolder data;
+        writeFittingBase(data);
+        data.writeRawPhraseFile(DataFolder::cp1251(QStringLiteral("ОН.txt")),
+                                DataFolder::cp1251(QStringLiteral("кот\r\n")));
+        const Run text = check(data);
+        QCOMPARE(text.exitCode, 0); // no slot's file: the base is as good as before
+        QVERIFY2(
+            endsALine(QString::fromUtf8(text.out),
+                      QStringLiteral("\\xCE\\xCD.txt  имя не в UTF-8, а файл слота ищется по "
+                                     "имени из Templates.txt в UTF-8, так что ни один шаблон "
+                                     "не возьмёт из него фраз; в Windows-1251 это имя «ОН.txt»")),
+            text.out.constData());
+        const QJsonArray misnamed =
+            QJsonDocument::fromJson(check(data, {QStringLiteral("--json")}).out)
+                .object()[QStringLiteral("misnamedFiles")]
+                .toArray();
+        QCOMPARE(misnamed.size(), 1);
+        QCOMPARE(misnamed[0][QStringLiteral("name")].toString(), QStringLiteral("\\xCE\\xCD.txt"));
+        QCOMPARE(misnamed[0][QStringLiteral("windows1251")].toString(), QStringLiteral("ОН.txt"));
+    }
+
+    // The text report fits a terminal of 80 columns: the shipped base, and one
+    // with findings and templates that never pass.
+    void textFitsEightyColumns()
+    {
+        const Run shipped = runCli({QStringLiteral("check")});
+        QCOMPARE(shipped.exitCode, 0);
+        QStringList wide = linesWiderThan(shipped.out, 80);
+        QVERIFY2(wide.isEmpty(), qPrintable(wide.join(u'\n')));
+        DataFolder data;
+        writeMixedBase(data);
+        const Run mixed = check(data);
+        QCOMPARE(mixed.exitCode, 1);
+        wide = linesWiderThan(mixed.out, 80);
+        QVERIFY2(wide.isEmpty(), qPrintable(wide.join(u'\n')));
     }
 
     // Without --data the checker reads the base beside the program.

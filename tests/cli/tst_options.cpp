@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace Vellicor;
+
 class TestOptions : public QObject
 {
     Q_OBJECT
@@ -43,7 +45,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(bool, check);
         arguments.prepend(QStringLiteral("vellicor-cli"));
-        QCOMPARE(::findCommand(arguments, generateOptions()) == Command::Check, check);
+        QCOMPARE(Vellicor::findCommand(arguments, generateOptions()) == Command::Check, check);
     }
 
     void parseWholeNumber_data()
@@ -74,7 +76,7 @@ private Q_SLOTS:
         QFETCH(quint64, high);
         QFETCH(bool, valid);
         QFETCH(quint64, value);
-        const std::optional<quint64> number = ::parseWholeNumber(text, low, high);
+        const std::optional<quint64> number = Vellicor::parseWholeNumber(text, low, high);
         QCOMPARE(number.has_value(), valid);
         if (valid)
             QCOMPARE(*number, value);

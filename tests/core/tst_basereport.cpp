@@ -557,6 +557,10 @@ private Q_SLOTS:
             << cp(u"кот \r\n тихо\r\n\tспит\r\nвечер\r\n")
             << QList<int>{k(FindingKind::SpacesAtEnds)} << qsizetype(3) << qsizetype(1)
             << QStringLiteral("кот ") << QString() << qsizetype(0) << QString();
+        QTest::newRow("begins with a hash")
+            << cp(u"кот\r\n#тихо кот\r\nкот #5\r\n#5 котов\r\n")
+            << QList<int>{k(FindingKind::LeadingHash)} << qsizetype(2) << qsizetype(2)
+            << QStringLiteral("#тихо кот") << QString() << qsizetype(0) << QString();
         QTest::newRow("no vowel") << cp(u"тсс\r\n") << QList<int>{k(FindingKind::NoVowel)}
                                   << qsizetype(1) << qsizetype(1) << QStringLiteral("тсс")
                                   << QString() << qsizetype(0) << QStringLiteral("0:1");
@@ -617,6 +621,44 @@ private Q_SLOTS:
         QCOMPARE(note.text, text);
         QCOMPARE(note.letters, letters);
         QCOMPARE(note.other, other);
+    }
+
+    // A file whose name is no UTF-8 is never a slot's, and Qt does not list
+    // it; the report does, with the name read as Windows-1251.
+    void misnamedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("listedAs"); // null: not listed
+        const QByteArray on = DataFolder::cp1251(QStringLiteral("ОН.txt"));
+        QTest::newRow("Windows-1251 name") << on << false << QStringLiteral("ОН.txt");
+        QTest::newRow("Latin-1 name")
+            << QByteArray("caf\xE9.txt") << false << QStringLiteral("cafй.txt");
+        QTest::newRow("UTF-8 name") << QStringLiteral("ОН.txt").toUtf8() << false << QString();
+        QTest::newRow("not a phrase file")
+            << DataFolder::cp1251(QStringLiteral("ОН.dat")) << false << QString();
+        QTest::newRow("a folder") << on << true << QString();
+    }
+    void misnamedFiles()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, folder);
+        QFETCH(QString, listedAs);
+        DataFolder data;
+        data.writeTemplates("1{A}/{A}/{A}");
+        data.writePhraseLines(QStringLiteral("A"), {QStringLiteral("кот")});
+        if (folder)
+            data.makeRawFolder(name);
+        else
+            data.writeRawPhraseFile(name, DataFolder::cp1251(QStringLiteral("кот\r\n")));
+        const BaseReport report = checkBase(data.path());
+        QVERIFY(!report.error.isSet());
+        QStringList listed;
+        for (const MisnamedFile &file : report.misnamed) {
+            QCOMPARE(file.name, name);
+            listed.append(file.asWindows1251);
+        }
+        QCOMPARE(listed, listedAs.isNull() ? QStringList() : QStringList{listedAs});
     }
 
     void filesOfTheTemplates()

@@ -63,6 +63,24 @@ QString listed(const SpellingReport &report)
     return parts.join(u';');
 }
 
+// ON.txt and ONI.txt of these lines (and a word list, unless none) checked
+// with kWords, together with a slot whose file is missing.
+SpellingReport checkLines(const DataFolder &data, const QStringList &on, const QStringList &oni,
+                          const QStringList &wordList)
+{
+    const TestDictionary words(kWords);
+    const Dictionary dictionary(words.folder(), QStringLiteral("test"));
+    data.writePhraseLines(QStringLiteral("ON"), on);
+    data.writePhraseLines(QStringLiteral("ONI"), oni);
+    if (!wordList.isEmpty())
+        data.write(
+            QStringLiteral("Spelling.txt"),
+            DataFolder::cp1251(wordList.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    return checkSpelling(data.path(),
+                         {QStringLiteral("ON"), QStringLiteral("ONI"), QStringLiteral("GONE")},
+                         dictionary);
+}
+
 } // namespace
 
 class TestSpelling : public QObject
@@ -221,19 +239,8 @@ private Q_SLOTS:
         QFETCH(QStringList, oni);
         QFETCH(QStringList, wordList);
         QFETCH(QString, unknown);
-        const TestDictionary words(kWords);
-        const Dictionary dictionary(words.folder(), QStringLiteral("test"));
         DataFolder data;
-        data.writePhraseLines(QStringLiteral("ON"), on);
-        data.writePhraseLines(QStringLiteral("ONI"), oni);
-        if (!wordList.isEmpty())
-            data.write(
-                QStringLiteral("Spelling.txt"),
-                DataFolder::cp1251(wordList.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-
-        const SpellingReport report = checkSpelling(
-            data.path(), {QStringLiteral("ON"), QStringLiteral("ONI"), QStringLiteral("GONE")},
-            dictionary);
+        const SpellingReport report = checkLines(data, on, oni, wordList);
         QCOMPARE(report.status, SpellingReport::Status::Checked);
         QVERIFY(report.package.isEmpty());
         QCOMPARE(listed(report), unknown);
@@ -400,6 +407,64 @@ private Q_SLOTS:
                  qPrintable(text));
         QCOMPARE(spellingJson(report).value(QStringLiteral("status")).toString(),
                  QStringLiteral("noLibrary"));
+    }
+
+    // A run of letters past the dictionary's limit is not looked up but
+    // reported on its own, with its length; the word list still counts.
+    void tooLongWords_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("wordList");
+        QTest::addColumn<QString>("unknown");
+        QTest::addColumn<qsizetype>("letters"); // of the one long word; 0: none
+        const qsizetype limit = Dictionary::kMaxLetters;
+        const QString e(limit + 1, u'е');
+        QTest::newRow("at the limit, looked up")
+            << QString(limit, u'е') << QStringList() << QStringLiteral("ON.txt:1:") + e.left(limit)
+            << qsizetype(0);
+        QTest::newRow("past the limit") << e << QStringList() << QString() << limit + 1;
+        QTest::newRow("a megabyte of е")
+            << QString(1 << 20, u'е') << QStringList() << QString() << qsizetype(1 << 20);
+        QTest::newRow("in the word list") << e << QStringList{e} << QString() << qsizetype(0);
+        QTest::newRow("a long part of a hyphenated word")
+            << QStringLiteral("кот-") + e << QStringList() << QString() << limit + 1;
+        QStringList quiet(limit, QStringLiteral("тихо"));
+        QTest::newRow("long, but of known parts")
+            << quiet.join(u'-') << QStringList() << QString() << qsizetype(0);
+        quiet.append(QStringLiteral("кит"));
+        QTest::newRow("long, one part unknown")
+            << quiet.join(u'-') << QStringList() << QStringLiteral("ON.txt:1:") + quiet.join(u'-')
+            << qsizetype(0);
+    }
+    void tooLongWords()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, wordList);
+        QFETCH(QString, unknown);
+        QFETCH(qsizetype, letters);
+        DataFolder data;
+        const SpellingReport report = checkLines(data, {line}, {}, wordList);
+        QCOMPARE(listed(report), unknown);
+        QCOMPARE(report.tooLongCount, letters > 0 ? 1 : 0);
+        QCOMPARE(report.isClean(), unknown.isEmpty() && letters == 0);
+        if (letters == 0)
+            return;
+        const LongWord &w = report.tooLong.value(0);
+        QCOMPARE(w.file, QStringLiteral("ON.txt"));
+        QCOMPARE(w.line, 1);
+        QCOMPARE(w.letters, letters);
+        QCOMPARE(w.start, line.left(LongWord::kShownLetters));
+        const QString text = spellingText(report);
+        QVERIFY2(text.contains(QStringLiteral("ON.txt:1: %1… (").arg(w.start)), qPrintable(text));
+        const QJsonObject json = spellingJson(report);
+        QCOMPARE(json.value(QStringLiteral("tooLongCount")).toInt(), 1);
+        QCOMPARE(json.value(QStringLiteral("tooLong"))
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value(QStringLiteral("letters"))
+                     .toInteger(),
+                 letters);
     }
 
     // Past the cap the words are still counted.

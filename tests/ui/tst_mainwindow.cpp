@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "composer.h"
+#include "layout.h"
 #include "program.h"
 #include "startup.h"
 
@@ -148,6 +150,28 @@ private Q_SLOTS:
         QCOMPARE(program.shown(), QString());
         // Its right edge lies one pixel beyond the client area.
         QCOMPARE(txt_Res->geometry().right(), program.window->centralWidget()->width());
+    }
+
+    // The menu shows the captions built into the window, the poems come from
+    // the file: the shipped Templates.txt must hold the same texts.
+    void menuMatchesShippedTemplates_data()
+    {
+        QTest::addColumn<int>("n");
+        for (int n = 1; n <= Vellicor::kTemplateCount; ++n)
+            QTest::addRow("template %d", n) << n;
+    }
+    void menuMatchesShippedTemplates()
+    {
+        QFETCH(int, n);
+        Program program;
+        writeFittingBase(program.data);
+        QVERIFY(program.start());
+        const Vellicor::FoundTemplate shipped =
+            Vellicor::loadTemplate(QStringLiteral(VELLICOR_SHIPPED_DATA), n);
+        QVERIFY2(!shipped.error.isSet(), qPrintable(shipped.error.message()));
+        QVERIFY(shipped.found);
+        QCOMPARE(program.action(qPrintable(QStringLiteral("mmi_EditTemplate%1").arg(n)))->text(),
+                 shipped.text);
     }
 
     void menu()
