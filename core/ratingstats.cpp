@@ -98,14 +98,16 @@ qsizetype PhraseRating::bad() const
     return marks[size_t(Mark::Absurd)] + marks[size_t(Mark::Grammar)];
 }
 
-RatingsSummary summarizeRatings(const QString &dataDir, const QStringList &names,
-                                const QList<Judgment> &judgments)
+RatingsSummary summarizeRatings(const BaseReport &base, const QList<Judgment> &judgments)
 {
     RatingsSummary summary;
     PhraseHome homes;
-    for (const QString &name : names) {
+    QStringList names;
+    for (const PhraseFileReport &file : base.files) {
+        const QString &name = file.name;
+        names.append(name);
         QHash<QString, qsizetype> home;
-        summary.files.append(readFile(dataDir, name, &home));
+        summary.files.append(readFile(base.dataDir, name, &home));
         if (!summary.files.back().error.isSet())
             homes.insert(name, home);
     }

@@ -15,6 +15,7 @@
 // in forty bad poems of forty rises to the top.
 #pragma once
 
+#include "basereport.h"
 #include "dataerror.h"
 #include "ratings.h"
 
@@ -78,9 +79,8 @@ struct RatingsSummary
     const PhraseRating &at(PhraseIndex i) const { return files[i.file].phrases[i.phrase]; }
 };
 
-// Reads the phrase files named (slot names under dataDir's DBFiles) and
-// sets the judgments against them.
-RatingsSummary summarizeRatings(const QString &dataDir, const QStringList &names,
-                                const QList<Judgment> &judgments);
+// Reads every phrase file of the checked base, used by a template or not,
+// and sets the judgments against them.
+RatingsSummary summarizeRatings(const BaseReport &base, const QList<Judgment> &judgments);
 
 } // namespace Vellicor

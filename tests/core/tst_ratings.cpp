@@ -335,8 +335,7 @@ private Q_SLOTS:
             judgment(Mark::Flat, 1, {a(1), b(1), a(0)}),
             judgment(Mark::Keeper, 1, {a(2), b(1), phrase(QStringLiteral("EMPTY"), 0, {})}),
         };
-        const RatingsSummary summary =
-            summarizeRatings(data.path(), {QStringLiteral("A"), QStringLiteral("B")}, judgments);
+        const RatingsSummary summary = summarizeRatings(checkBase(data.path()), judgments);
         QCOMPARE(summary.judgments, 3);
         QCOMPARE(summary.marks, (MarkCounts{1, 1, 1, 0}));
         QCOMPARE(summary.stale, stale);
@@ -370,8 +369,7 @@ private Q_SLOTS:
             judgments.append(judgment(Mark::Flat, 1, {a(i % 9), b(i % 9)}));
         }
         judgments.append(judgment(marked, 1, {a(9), b(9)}));
-        const RatingsSummary summary =
-            summarizeRatings(data.path(), {QStringLiteral("A"), QStringLiteral("B")}, judgments);
+        const RatingsSummary summary = summarizeRatings(checkBase(data.path()), judgments);
         const QList<PhraseIndex> &order = keepers ? summary.kept : summary.blamed;
         double PhraseRating::*score =
             keepers ? &PhraseRating::keeperScore : &PhraseRating::badScore;
