@@ -82,4 +82,13 @@ std::optional<quint64> numberOption(const QCommandLineParser &parser,
     return number;
 }
 
+std::optional<ExitCode> refuseExtraArguments(const QCommandLineParser &parser, qsizetype allowed)
+{
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() <= allowed)
+        return std::nullopt;
+    writeError(QStringLiteral("лишний аргумент: %1").arg(positional[allowed]));
+    return ExitCode::Usage;
+}
+
 } // namespace Vellicor

@@ -35,6 +35,10 @@ enum class Command
 // Options of either command may stand before or after the command word.
 Command findCommand(const QStringList &arguments, const QList<QCommandLineOption> &options);
 
+// The positional arguments past the first allowed ones are an error: "лишний
+// аргумент" is reported and the exit code given.
+std::optional<ExitCode> refuseExtraArguments(const QCommandLineParser &parser, qsizetype allowed);
+
 // Reads text as a whole number in [low, high]: digits only, no sign or blanks.
 std::optional<quint64> parseWholeNumber(const QString &text, quint64 low, quint64 high);
 
