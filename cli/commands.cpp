@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "against.h"
+#include "rate.h"
 #include "ratingsreport.h"
 
 namespace Vellicor {
@@ -15,7 +16,7 @@ QList<QCommandLineOption> allOptions()
     QList<QCommandLineOption> all;
     QStringList names;
     for (const QList<QCommandLineOption> &options :
-         {generateOptions(), QList{ratingsOption({}), againstOption()}}) {
+         {generateOptions(), rateOptions(), QList{ratingsOption({}), againstOption()}}) {
         for (const QCommandLineOption &option : options) {
             if (!names.contains(option.names().front())) {
                 names += option.names();
@@ -31,6 +32,8 @@ ExitCode run(const QStringList &arguments)
     switch (findCommand(arguments, allOptions())) {
     case Command::Check:
         return runCheck(arguments);
+    case Command::Rate:
+        return runRate(arguments);
     case Command::Generate:
         break;
     }
