@@ -198,14 +198,15 @@ KeyAction actionOf(const QByteArray &key)
     return {};
 }
 
+// Two lines under every poem, each well within 80 columns with the answer
+// after the second.
 QString keysLine()
 {
-    QStringList keys;
+    QStringList marks;
     for (qsizetype i = 0; i < qsizetype(kMarks.size()); ++i)
-        keys.append(QStringLiteral("%1 %2").arg(i + 1).arg(markWord(kMarks[size_t(i)])));
-    keys += {QStringLiteral("пробел — пропустить"), QStringLiteral("Backspace — отменить"),
-             QStringLiteral("q — выйти")};
-    return u'[' + keys.join(QStringLiteral(" · ")) + QStringLiteral("] ");
+        marks.append(QStringLiteral("%1 %2").arg(i + 1).arg(markWord(kMarks[size_t(i)])));
+    return marks.join(QStringLiteral(" · ")) +
+           QStringLiteral("\nпробел — пропустить · Backspace — отменить · q — выйти > ");
 }
 
 struct Shown
@@ -402,7 +403,7 @@ ExitCode judge(const RateSettings &settings)
             break;
         case Action::Undo:
             if (judged.isEmpty()) {
-                writeOut(QStringLiteral("→ в этот раз отменять нечего\n\n"));
+                writeOut(QStringLiteral("→ отменять нечего\n\n"));
                 pending.append(shown);
                 break;
             }
@@ -414,12 +415,12 @@ ExitCode judge(const RateSettings &settings)
             --written;
             pending.append(shown);
             pending.append(judged.takeLast());
-            writeOut(QStringLiteral("→ оценка отменена, это хокку снова:\n\n"));
+            writeOut(QStringLiteral("→ отменено, это хокку снова:\n\n"));
             break;
         case Action::Quit:
         case Action::None:
             writeOut(
-                QStringLiteral("→ выход. Записано в этот раз: %1.\n").arg(judgmentsCount(written)));
+                QStringLiteral("→ выход\nЗаписано в этот раз: %1.\n").arg(judgmentsCount(written)));
             return ExitCode::Ok;
         }
     }

@@ -20,7 +20,7 @@
 namespace {
 
 // What every screen of rate ends with: the keys, then the cursor.
-const QByteArray kPrompt = QStringLiteral("q — выйти] ").toUtf8();
+const QByteArray kPrompt = QStringLiteral("q — выйти > ").toUtf8();
 
 // vellicor-cli with a pseudo-terminal as its standard input, output and
 // error, and as its controlling terminal, so that Ctrl-C is a signal.
@@ -158,7 +158,7 @@ QStringList shownPoems(const QByteArray &screen)
     const QString head = QStringLiteral("шаблон 1\n");
     for (qsizetype at = text.indexOf(head); at >= 0; at = text.indexOf(head, at + 1)) {
         const qsizetype start = at + head.size();
-        const qsizetype end = text.indexOf(QStringLiteral("[1 "), start);
+        const qsizetype end = text.indexOf(QStringLiteral("1 удачное · "), start);
         poems.append(text.mid(start, end - start));
     }
     return poems;
