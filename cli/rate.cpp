@@ -296,6 +296,8 @@ public:
             writeError(whyNot(entry.number, poem));
             m_sources.erase(m_sources.begin() + m_turn);
         }
+        if (m_settings.templateNo == 0)
+            writeError(QStringLiteral("ни один шаблон не складывает хокку: оценивать нечего"));
         return ExitCode::GaveUp;
     }
 

@@ -318,6 +318,24 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), earlier);
     }
 
+    void noTemplateMakesAPoem()
+    {
+        DataFolder data;
+        writeBase(data);
+        data.writeTemplates("1{A}/{B}.\r\n2{A}/{B}/{C}/{A}.\r\n");
+        const QString ratings = data.filePath(QStringLiteral("ratings.txt"));
+        PtyRun run(rateArguments(data, ratings) + QStringList{QStringLiteral("--exact")});
+        QVERIFY(run.started());
+        QCOMPARE(run.finish(), 1);
+        const QString screen = QString::fromUtf8(run.screen());
+        QVERIFY2(screen.contains(QStringLiteral("шаблон 1 не сложит хокку: строк")),
+                 qPrintable(screen));
+        QVERIFY(screen.contains(QStringLiteral("шаблон 2 не сложит хокку: строк")));
+        QVERIFY(screen.contains(QStringLiteral("ни один шаблон не складывает хокку")));
+        QVERIFY(!run.screen().contains(kPrompt));
+        QCOMPARE(ratingLines(ratings).size(), 0);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("arguments");
