@@ -17,7 +17,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <limits>
@@ -133,17 +132,10 @@ std::variant<Settings, ExitCode> readSettings(const QStringList &arguments)
     if (!count)
         return ExitCode::Usage;
     settings.count = qint64(*count);
-    if (parser.isSet(options.seed)) {
-        const auto seed =
-            numberOption(parser, options.seed, QStringLiteral("начальное число должно быть"), 0,
-                         std::numeric_limits<quint64>::max());
-        if (!seed)
-            return ExitCode::Usage;
-        settings.seed = *seed;
-    } else {
-        // Fresh for every run: two runs in the same second differ.
-        settings.seed = QRandomGenerator::system()->generate64();
-    }
+    const auto seed = seedOption(parser, options.seed);
+    if (!seed)
+        return ExitCode::Usage;
+    settings.seed = *seed;
     const auto attempts =
         numberOption(parser, options.attempts, QStringLiteral("число кандидатов должно быть"), 1,
                      std::numeric_limits<int>::max());

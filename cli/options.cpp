@@ -8,6 +8,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRandomGenerator>
+
+#include <limits>
 
 namespace Vellicor {
 
@@ -51,9 +54,13 @@ Command findCommand(const QStringList &arguments, const QList<QCommandLineOption
     parser.addVersionOption();
     parser.parse(arguments);
     const QStringList positional = parser.positionalArguments();
-    return !positional.isEmpty() && positional.front() == QLatin1StringView("check")
-               ? Command::Check
-               : Command::Generate;
+    if (positional.isEmpty())
+        return Command::Generate;
+    if (positional.front() == QLatin1StringView("check"))
+        return Command::Check;
+    if (positional.front() == QLatin1StringView("rate"))
+        return Command::Rate;
+    return Command::Generate;
 }
 
 std::optional<quint64> parseWholeNumber(const QString &text, quint64 low, quint64 high)
@@ -81,6 +88,24 @@ std::optional<quint64> numberOption(const QCommandLineParser &parser,
                        .arg(high)
                        .arg(text));
     return number;
+}
+
+std::optional<ExitCode> refuseExtraArguments(const QCommandLineParser &parser, qsizetype allowed)
+{
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() <= allowed)
+        return std::nullopt;
+    writeError(QStringLiteral("лишний аргумент: %1").arg(positional[allowed]));
+    return ExitCode::Usage;
+}
+
+std::optional<quint64> seedOption(const QCommandLineParser &parser,
+                                  const QCommandLineOption &option)
+{
+    if (!parser.isSet(option))
+        return QRandomGenerator::system()->generate64();
+    return numberOption(parser, option, QStringLiteral("начальное число должно быть"), 0,
+                        std::numeric_limits<quint64>::max());
 }
 
 } // namespace Vellicor

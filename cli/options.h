@@ -29,11 +29,21 @@ enum class Command
 {
     Generate,
     Check,
+    Rate,
 };
 
-// The command named by the first positional argument ("check"), or Generate.
+// The command named by the first positional argument ("check", "rate"), or Generate.
 // Options of either command may stand before or after the command word.
 Command findCommand(const QStringList &arguments, const QList<QCommandLineOption> &options);
+
+// The positional arguments past the first allowed ones are an error: "лишний
+// аргумент" is reported and the exit code given.
+std::optional<ExitCode> refuseExtraArguments(const QCommandLineParser &parser, qsizetype allowed);
+
+// The seed given by option, or without it a fresh one, so that two runs in
+// the same second differ; nothing after reporting a value out of range.
+std::optional<quint64> seedOption(const QCommandLineParser &parser,
+                                  const QCommandLineOption &option);
 
 // Reads text as a whole number in [low, high]: digits only, no sign or blanks.
 std::optional<quint64> parseWholeNumber(const QString &text, quint64 low, quint64 high);

@@ -17,6 +17,9 @@ inline constexpr QLatin1StringView kPhraseFolder("DBFiles");
 inline constexpr QLatin1StringView kPhraseSuffix(".txt");
 // Right words the spelling dictionary lacks, one per line, beside the base.
 inline constexpr QLatin1StringView kSpellingFile("Spelling.txt");
+// Where `vellicor-cli rate` writes its judgments unless told otherwise, beside
+// the base they judge.
+inline constexpr QLatin1StringView kRatingsFile("ratings.txt");
 
 // Templates 1 to kTemplateCount are offered; other numbers are never used.
 inline constexpr int kTemplateCount = 7;
