@@ -103,7 +103,8 @@ std::variant<Settings, ExitCode> readSettings(const QStringList &arguments)
                        "Код выхода: 0 — все хокку напечатаны; 1 — столько хокку не сложилось;\n"
                        "2 — ошибка в командной строке; 3 — не читаются данные;\n"
                        "4 — не удалось вывести результат.\n\n"
-                       "Проверить, как шаблоны подходят к базе фраз: vellicor-cli check --help")
+                       "Проверить, как шаблоны подходят к базе фраз: vellicor-cli check --help\n"
+                       "Оценивать хокку одно за другим: vellicor-cli rate --help")
             .arg(meterInWords(), kTemplatesFile, kPhraseFolder));
     const Options options;
     parser.addOptions(options.all());
