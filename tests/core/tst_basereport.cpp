@@ -22,9 +22,17 @@ namespace {
 
 // What the shipped base must reach for every template.
 constexpr double kShippedMinProbability = 0.05;
+// Templates 2 and 6 end on «KAKIE ONI» without fillers, which only the few
+// 2-vowel bird plurals complete, while ONI also carries template 7's long
+// middle lines: their pass rate gives way (docs/phrase-base.md), but a poem
+// still takes well under a hundred candidates.
+constexpr double kShippedMinProbabilityOfKakieOni = 0.02;
 constexpr WideCount kShippedMinCombinations = 1000000;
-// Different phrases that can fill each place of a line in a passing poem.
-constexpr qsizetype kShippedMinVariety = 40;
+// Different phrases that can fill each place of a line in a passing poem: a
+// line that is one slot alone needs enough of them that it seldom comes back
+// within a few poems; a slot that shares its line varies with its partner.
+constexpr qsizetype kShippedMinVarietyAlone = 100;
+constexpr qsizetype kShippedMinVarietyShared = 15;
 
 // Vowels: тихо 2, дремлет 2, спит 1 | кот 1, старый пёс 3, лис 1 |
 // ветер качает сосну 7, листья 2 | осенний туман 5, снег 1, вечер 2.
@@ -904,13 +912,18 @@ private Q_SLOTS:
                                      .arg(t.number)
                                      .arg(t.probability * 100)
                                      .arg(t.combinations.toString());
-            QVERIFY2(t.probability >= kShippedMinProbability, qPrintable(what));
+            const bool kakieOni = t.number == 2 || t.number == 6;
+            QVERIFY2(t.probability >=
+                         (kakieOni ? kShippedMinProbabilityOfKakieOni : kShippedMinProbability),
+                     qPrintable(what));
             QVERIFY2(t.combinations.value >= kShippedMinCombinations, qPrintable(what));
             for (qsizetype i = 0; i < t.lines.size(); ++i) {
                 const TemplateLine &line = t.lines[i];
                 QCOMPARE(line.variety.size(), line.slotNames.size());
+                const qsizetype least =
+                    line.variety.size() == 1 ? kShippedMinVarietyAlone : kShippedMinVarietyShared;
                 for (qsizetype j = 0; j < line.variety.size(); ++j)
-                    QVERIFY2(line.variety[j].phrases >= kShippedMinVariety,
+                    QVERIFY2(line.variety[j].phrases >= least,
                              qPrintable(QStringLiteral("template %1, line %2, {%3}: %4 phrases")
                                             .arg(t.number)
                                             .arg(i + 1)
