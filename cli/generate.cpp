@@ -116,10 +116,8 @@ std::variant<Settings, ExitCode> readSettings(const QStringList &arguments)
                  QCoreApplication::applicationVersion() + u'\n');
         return ExitCode::Ok;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        writeError(QStringLiteral("лишний аргумент: %1").arg(parser.positionalArguments().front()));
-        return ExitCode::Usage;
-    }
+    if (const std::optional<ExitCode> extra = refuseExtraArguments(parser, 0))
+        return *extra;
 
     Settings settings;
     const auto templateNo = numberOption(

@@ -353,15 +353,22 @@ bool RatingsWriter::open(DataError &error)
         return false;
     }
     struct stat info;
-    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = S_ISREG(info.st_mode) ? failure(errno)
-                                      : DataError{DataError::Kind::NotRegularFile, m_path, {}};
+    const bool known = ::fstat(m_fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        error = known ? DataError{DataError::Kind::NotRegularFile, m_path, {}} : failure(errno);
         ::close(m_fd);
         m_fd = -1;
         return false;
     }
     ::fcntl(m_fd, F_SETFL, O_WRONLY | O_APPEND);
     return true;
+}
+
+// A failed append may have left part of a line; cutting it off needs no room.
+void RatingsWriter::cutBackTo(qint64 size) const
+{
+    while (::ftruncate(m_fd, size) != 0 && errno == EINTR) {
+    }
 }
 
 bool RatingsWriter::append(const QByteArray &lines, DataError &error)
@@ -378,17 +385,14 @@ bool RatingsWriter::append(const QByteArray &lines, DataError &error)
             continue;
         if (n <= 0) {
             error = failure(n < 0 ? errno : EIO);
-            // A short write left part of a line; cutting it off needs no room.
-            while (::ftruncate(m_fd, before) != 0 && errno == EINTR) {
-            }
+            cutBackTo(before);
             return false;
         }
         done += n;
     }
     if (::fdatasync(m_fd) != 0 && errno != EINVAL) {
         error = failure(errno);
-        while (::ftruncate(m_fd, before) != 0 && errno == EINTR) {
-        }
+        cutBackTo(before);
         return false;
     }
     m_sizes.append(before);

@@ -137,6 +137,7 @@ public:
 
 private:
     DataError failure(int errorNumber) const;
+    void cutBackTo(qint64 size) const;
 
     QString m_path;
     int m_fd = -1;
